@@ -1,0 +1,63 @@
+// The display callback. One call is one complete picture: clear, axes, then 500,001
+// points of a new trajectory, each its own one-pixel primitive, flushed every 500 points
+// so that the attractor grows on the screen while the console counts model time.
+
+#include "trajectory/pass.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/params.h"
+#include "axes/axes.h"
+#include "trajectory/model.h"
+#include "trajectory/projection.h"
+
+static int limit(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+void colour(double t, double z, float *r, float *g, float *b)
+{
+    double f = (0.8 * t / tmax + 0.2) * 0.0039; // 0.0039 as it is, not 1/256
+    int ig = limit(int(255 - z * scale));
+    int ib = limit(int(255 - 5 * (z * scale)));
+    *r = float(255 * f);
+    *g = float(ig * f);
+    *b = float(ib * f);
+}
+
+// Returns a 15-bit start value, 0...32767, from the top bits of rand whatever RAND_MAX is.
+static int rand15() { return rand() / (RAND_MAX / 32768 + 1); }
+
+void display()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    axes();
+
+    double x = (rand15() / 32768.0 - 0.5) * 0.001 - 3.0, y = 0.0, z = 0.0;
+    int n = 0;
+    double t;
+    do {
+        t = dt * n;
+        int ix, iy;
+        chg(x, y, z, &ix, &iy);
+        float r, g, b;
+        colour(t, z, &r, &g, &b);
+        glColor4f(r, g, b, 0.0f);
+        glPointSize(1.0f);
+        glBegin(GL_POINTS);
+        glVertex2i(ix, iy); // outside the frame OpenGL clips it
+        glEnd();
+        if (n % 500 == 0) {
+            glFlush();
+            printf("\rt = %5.1f ", t);
+            fflush(stdout);
+        }
+        n = n + 1;
+        double xn, yn, zn;
+        rng(x, y, z, &xn, &yn, &zn);
+        x = xn;
+        y = yn;
+        z = zn;
+    } while (!(t > tmax - 0.5 * dt)); // the point at t = tmax is the last, and on a flush
+}
