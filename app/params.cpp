@@ -4,21 +4,21 @@
 
 #include <cstdlib>
 
-const double a0     = 0.2;
-const double b0     = 0.2;
-double       c0;
-const double h      = 0.002;
-const double h2     = 0.001;     // its own constant, not h / 2 at run time
-const double h6     = 0.002 / 6; // evaluated in double: 0.00033333333333333332
-const double dt     = 0.002;
-const double tmax   = 1000.0;
-const int    ixc    = 400;
-const int    iyc    = 450;
-const double scale0 = 120.0;
-double       scale;
-const double cp     = 0.9659;
-const double sp     = -0.2588;
-const double st     = 0.5;
+double a0     = 0.2;
+double b0     = 0.2;
+double c0;     // set by start-up
+double h      = 0.002;
+double h2     = 0.001;     // its own constant, not h / 2 at run time
+double h6     = 0.002 / 6; // evaluated in double: 0.00033333333333333332
+double dt     = 0.002;
+double tmax   = 1000.0;
+int    ixc    = 400;
+int    iyc    = 450;
+double scale0 = 120.0;
+double scale;  // scale0 / c0, set by start-up
+double cp     = 0.9659;
+double sp     = -0.2588;
+double st     = 0.5;
 
 bool parsec(const char *text, double *c)
 {
