@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+// clang-format off
 double a0     = 0.2;
 double b0     = 0.2;
 double c0;     // set by start-up
@@ -19,6 +20,7 @@ double scale;  // scale0 / c0, set by start-up
 double cp     = 0.9659;
 double sp     = -0.2588;
 double st     = 0.5;
+// clang-format on
 
 bool parsec(const char *text, double *c)
 {

@@ -3,6 +3,7 @@
 // values from the start; start-up sets c0 and scale once, before the window exists.
 // Read-only from then on.
 
+// clang-format off
 extern double a0;     // Roessler parameter a
 extern double b0;     // Roessler parameter b
 extern double c0;     // Roessler parameter c, the accepted user value
@@ -18,6 +19,7 @@ extern double scale;  // pixels per model unit, scale0 / c0
 extern double cp;     // cos of the axes' azimuth (-15 degrees), four places
 extern double sp;     // sin of the axes' azimuth (-15 degrees), four places
 extern double st;     // sin of the axes' elevation (30 degrees)
+// clang-format on
 
 // Converts text to c with atof into *c; returns whether that value is a number in 1.999...20.01.
 bool parsec(const char *text, double *c);

@@ -15,8 +15,8 @@ void axes()
 {
     glColor4f(0.5f, 0.5f, 0.5f, 0.0f);
 
-    double x1 = ixc + (il * cp + 6), y1 = iyc - il * sp * st;        // beside the positive x end
-    double x2 = ixc - (il * sp + 6), y2 = iyc - (il * cp * st + 6);  // beside the positive y end
+    double x1 = ixc + (il * cp + 6), y1 = iyc - il * sp * st;       // beside the positive x end
+    double x2 = ixc - (il * sp + 6), y2 = iyc - (il * cp * st + 6); // beside the positive y end
 
     gline(int(ixc - il * cp), int(iyc + il * sp * st), int(ixc + il * cp), int(iyc - il * sp * st));
     gline(int(ixc + il * sp), int(iyc + il * cp * st), int(ixc - il * sp), int(iyc - il * cp * st));

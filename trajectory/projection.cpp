@@ -8,7 +8,7 @@
 void chg(double x, double y, double z, int *ix, int *iy)
 {
     double u = 0.866 * x - 0.5 * y; // across the screen after the turn
-    *ix = int(ixc + u * scale);  // conversion truncates toward zero
+    *ix = int(ixc + u * scale);     // conversion truncates toward zero
 
     // the turned depth foreshortened by sin 30 plus the height foreshortened by cos 30;
     // rows grow downwards, so height is subtracted
