@@ -11,20 +11,9 @@
 
 #include "app/params.h"
 #include "axes/axes.h"
+#include "trajectory/colour.h"
 #include "trajectory/model.h"
 #include "trajectory/projection.h"
-
-static int limit(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
-
-void colour(double t, double z, float *r, float *g, float *b)
-{
-    double f = (0.8 * t / tmax + 0.2) * 0.0039; // 0.0039 as it is, not 1/256
-    int ig = limit(int(255 - z * scale));
-    int ib = limit(int(255 - 5 * (z * scale)));
-    *r = float(255 * f);
-    *g = float(ig * f);
-    *b = float(ib * f);
-}
 
 // Returns a 15-bit start value, 0...32767, from the top bits of rand whatever RAND_MAX is.
 static int rand15() { return rand() / (RAND_MAX / 32768 + 1); }
