@@ -11,7 +11,9 @@
 #include "trajectory/model.h"
 #include "trajectory/projection.h"
 
-struct state { double x, y, z; };
+struct state {
+    double x, y, z;
+};
 
 // Sets c0 and the scale derived from it, as start-up does for the default c.
 static void setc()
