@@ -1,6 +1,5 @@
 #include "app/view.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include "tests/glfake.h"
