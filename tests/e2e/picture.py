@@ -318,6 +318,22 @@ def _inside(x, y):
     return 0 <= x <= 799 and 0 <= y <= 599
 
 
+def _walk(a, b, ae, be, da, db):
+    """The midpoint walk from (a, b) to a = ae along the major axis, in (major, minor)."""
+    step = 1 if be > b else -1
+    out = [(a, b)]
+    err = da >> 1
+    while True:
+        a += 1
+        if a > ae:
+            return out
+        err -= db
+        if err < 0:
+            err += da
+            b += step
+        out.append((a, b))
+
+
 def gline_pixels(x1, y1, x2, y2):
     """Pixels lit by gline, in order, or None when rejected outright."""
     if (x1 < 0 and x2 < 0) or (y1 < 0 and y2 < 0) or \
@@ -334,44 +350,12 @@ def gline_pixels(x1, y1, x2, y2):
     elif dy == 0:
         for x in range(max(xmin, 0), min(xmax, 799) + 1):
             out.append((x, y1))
-    elif dx > dy:
-        if x1 <= x2:
-            x, y, xe, ye = x1, y1, x2, y2
-        else:
-            x, y, xe, ye = x2, y2, x1, y1
-        step = 1 if ye > y else -1
-        if _inside(x, y):
-            out.append((x, y))
-        err = dx >> 1
-        while True:
-            x += 1
-            if x > xe:
-                break
-            err -= dy
-            if err < 0:
-                err += dx
-                y += step
-            if _inside(x, y):
-                out.append((x, y))
-    else:
-        if y1 <= y2:
-            x, y, xe, ye = x1, y1, x2, y2
-        else:
-            x, y, xe, ye = x2, y2, x1, y1
-        step = 1 if xe > x else -1
-        if _inside(x, y):
-            out.append((x, y))
-        err = dy >> 1
-        while True:
-            y += 1
-            if y > ye:
-                break
-            err -= dx
-            if err < 0:
-                err += dy
-                x += step
-            if _inside(x, y):
-                out.append((x, y))
+    elif dx > dy:  # shallow: along x from the end with the smaller x
+        a, b, ae, be = (x1, y1, x2, y2) if x1 <= x2 else (x2, y2, x1, y1)
+        out = [p for p in _walk(a, b, ae, be, dx, dy) if _inside(*p)]
+    else:  # steep, 45 degrees included: along y from the end with the smaller y
+        a, b, ae, be = (y1, x1, y2, x2) if y1 <= y2 else (y2, x2, y1, x1)
+        out = [(x, y) for y, x in _walk(a, b, ae, be, dy, dx) if _inside(x, y)]
     return out
 
 
