@@ -217,7 +217,10 @@ _traj_cache = {}
 
 
 def _raw_pass(c0, r):
-    """ix, iy lists and the double colour components of every point."""
+    """ix, iy lists and the double colour components of every point.
+
+    chg, colour and rng written out inline, in the same order: calling them would
+    take several times as long in CPython. The self-test holds this loop to them."""
     scale = SCALE0 / c0
     a0, b0, h, h2, h6 = A0, B0, H, H2, H6
     dt, tmax = DT, TMAX
