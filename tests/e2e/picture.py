@@ -251,28 +251,15 @@ def _raw_pass(c0, r):
         b = int(255 - 5 * zs)
         ba(0 if b < 0 else (255 if b > 255 else b))
         n += 1
-        # rng: f(s) = (-y - z, x + a0*y, (x - c0)*z + b0)
-        k1x = -y - z
-        k1y = x + a0 * y
-        k1z = (x - c0) * z + b0
-        sx = x + h2 * k1x
-        sy = y + h2 * k1y
-        sz = z + h2 * k1z
-        k2x = -sy - sz
-        k2y = sx + a0 * sy
-        k2z = (sx - c0) * sz + b0
-        sx = x + h2 * k2x
-        sy = y + h2 * k2y
-        sz = z + h2 * k2z
-        k3x = -sy - sz
-        k3y = sx + a0 * sy
-        k3z = (sx - c0) * sz + b0
-        sx = x + h * k3x
-        sy = y + h * k3y
-        sz = z + h * k3z
-        k4x = -sy - sz
-        k4y = sx + a0 * sy
-        k4z = (sx - c0) * sz + b0
+        # rng: f(s) = (-y - z, x + a0*y, (x - c0)*z + b0) at s, then at s + h2*k1,
+        # s + h2*k2 and s + h*k3
+        k1x, k1y, k1z = kx, ky, kz = -y - z, x + a0 * y, (x - c0) * z + b0
+        ks = []
+        for hk in (h2, h2, h):
+            sx, sy, sz = x + hk * kx, y + hk * ky, z + hk * kz
+            kx, ky, kz = -sy - sz, sx + a0 * sy, (sx - c0) * sz + b0
+            ks.append((kx, ky, kz))
+        (k2x, k2y, k2z), (k3x, k3y, k3z), (k4x, k4y, k4z) = ks
         x, y, z = (x + h6 * (k1x + k2x + k2x + k3x + k3x + k4x),
                    y + h6 * (k1y + k2y + k2y + k3y + k3y + k4y),
                    z + h6 * (k1z + k2z + k2z + k3z + k3z + k4z))
