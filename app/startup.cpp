@@ -4,14 +4,13 @@
 
 #include "app/startup.h"
 
-#include <GL/freeglut.h>
-#include <X11/Xutil.h>
+#include <GL/glut.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "app/params.h"
+#include "app/platform.h"
 #include "app/view.h"
 #include "trajectory/pass.h"
 
@@ -20,36 +19,6 @@ int inputs(const char *prompt, char *buf)
     printf("%s", prompt);
     fflush(stdout);
     return scanf("%15s", buf); // the buffer's 16 bytes, terminator included
-}
-
-// Returns the value of the last -geometry option that glutInit will take, or null.
-static const char *geometry(int argc, char **argv)
-{
-    const char *g = nullptr;
-    for (int i = 1; i + 1 < argc; i++)
-        if (strcmp(argv[i], "-geometry") == 0)
-            g = argv[++i];
-    return g;
-}
-
-// freeglut copies the size of a -geometry option even when it gives none (+X+Y), and the
-// window cannot be created with what it then holds. Put back 800x600 for what the option
-// leaves out, and the position it meant from the right or bottom edge for that size.
-static void keepsize(const char *g)
-{
-    int x, y;
-    unsigned w = 800, h = 600; // XParseGeometry leaves what it does not find
-    int mask = XParseGeometry(g, &x, &y, &w, &h);
-    if ((mask & WidthValue) && (mask & HeightValue))
-        return;
-    glutInitWindowSize(int(w), int(h));
-    if ((mask & XValue) && (mask & YValue) && (mask & (XNegative | YNegative))) {
-        if (mask & XNegative)
-            x += glutGet(GLUT_SCREEN_WIDTH) - int(w);
-        if (mask & YNegative)
-            y += glutGet(GLUT_SCREEN_HEIGHT) - int(h);
-        glutInitWindowPosition(x, y);
-    }
 }
 
 int main(int argc, char **argv)
@@ -73,12 +42,10 @@ int main(int argc, char **argv)
 
     glutInitWindowPosition(100, 100);
     glutInitWindowSize(800, 600);
-    const char *g = geometry(argc, argv); // glutInit removes the option
-    glutInit(&argc, argv);                // c stays in argv; GLUT takes only its own options
-    if (g)
-        keepsize(g);
+    platforminit(&argc, argv); // glutInit: c stays in argv, GLUT takes only its own options
     glutInitDisplayMode(GLUT_RGBA | GLUT_SINGLE);
     glutCreateWindow("Roessler attractor");
+    platformwindow();
     glutDisplayFunc(display);
     glutReshapeFunc(resize);
     glutKeyboardFunc(keyboard);

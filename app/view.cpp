@@ -3,10 +3,12 @@
 
 #include "app/view.h"
 
-#include <GL/freeglut.h>
+#include <GL/glut.h>
 
 #include <cstdlib>
 #include <ctime>
+
+#include "app/platform.h"
 
 void Init()
 {
@@ -28,7 +30,7 @@ void keyboard(unsigned char key, int, int)
     case 27:
     case 'Q':
     case 'q':
-        exit(0);
+        quit(0);
     case 'R':
     case 'r':
         glutPostRedisplay(); // merged by GLUT: presses during a pass give one redraw
