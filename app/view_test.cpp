@@ -28,29 +28,34 @@ TEST(View, InitSetsBlackAndProvisionalFrame)
     glfake::reset();
     Init();
     EXPECT_EQ(glfake::ops, "KO");
+    const float black[4] = {0, 0, 0, 1};
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(glfake::clearcolour[i], black[i]) << i;
     double want[6] = {0, 800, 600, 0, -1, 1};
     for (int i = 0; i < 6; i++)
         EXPECT_EQ(glfake::ortho[i], want[i]) << i;
 }
 
-TEST(View, KeysRedrawOrNothing)
+// Every key value: ESC, Q and q quit with status 0, R and r ask for one redraw, and all
+// others do nothing; the mouse position plays no part.
+TEST(View, EveryKey)
 {
-    struct {
-        unsigned char key;
-        const char *ops;
-    } keys[] = {{'R', "P"}, {'r', "P"}, {'x', ""}, {' ', ""}, {'e', ""}, {13, ""}};
-    for (const auto &k : keys) {
-        SCOPED_TRACE(k.key);
-        glfake::reset();
-        keyboard(k.key, 17, 400); // the mouse position plays no part
-        EXPECT_EQ(glfake::ops, k.ops);
-    }
-}
-
-TEST(ViewDeathTest, QuitKeysExitWithZero)
-{
-    for (unsigned char key : {'\033', 'Q', 'q'}) {
-        SCOPED_TRACE(key);
-        EXPECT_EXIT(keyboard(key, 0, 0), testing::ExitedWithCode(0), "");
+    for (int k = 0; k < 256; k++) {
+        unsigned char key = static_cast<unsigned char>(k);
+        const char *want = key == 27 || key == 'Q' || key == 'q' ? "X"
+                           : key == 'R' || key == 'r'            ? "P"
+                                                                 : "";
+        for (int mx : {0, 17, -5}) {
+            SCOPED_TRACE(testing::Message() << "key " << k << " at x " << mx);
+            glfake::reset();
+            int status = -1;
+            try {
+                keyboard(key, mx, 400);
+            } catch (const glfake::quitting &q) {
+                status = q.status;
+            }
+            EXPECT_EQ(glfake::ops, want);
+            EXPECT_EQ(status, *want == 'X' ? 0 : -1);
+        }
     }
 }

@@ -3,7 +3,9 @@
 
 #include "tests/glfake.h"
 
-#include <GL/freeglut.h>
+#include <GL/glut.h>
+
+#include "app/platform.h"
 
 namespace glfake {
 
@@ -12,6 +14,7 @@ std::vector<vertex> vertices;
 double ortho[6];
 int viewport[4];
 unsigned clearmask;
+float clearcolour[4];
 
 static float colour[4] = {1, 1, 1, 1};
 static float size = 1;
@@ -34,7 +37,11 @@ void glClear(GLbitfield mask)
     clearmask = mask;
 }
 
-void glClearColor(GLclampf, GLclampf, GLclampf, GLclampf) { ops += 'K'; }
+void glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a)
+{
+    ops += 'K';
+    clearcolour[0] = r, clearcolour[1] = g, clearcolour[2] = b, clearcolour[3] = a;
+}
 
 void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
 {
@@ -75,3 +82,9 @@ void glOrtho(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdoubl
 }
 
 void glutPostRedisplay() { ops += 'P'; }
+
+void quit(int status)
+{
+    ops += 'X';
+    throw glfake::quitting{status};
+}
