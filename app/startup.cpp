@@ -2,8 +2,6 @@
 // range, reports the parameters and hands the window to GLUT, which never gives it back.
 // Keys: ESC, Q, q end the program; R, r draw a new trajectory.
 
-#include "app/startup.h"
-
 #include <GL/glut.h>
 
 #include <cstdio>
@@ -11,15 +9,9 @@
 
 #include "app/params.h"
 #include "app/platform.h"
+#include "app/prompt.h"
 #include "app/view.h"
 #include "trajectory/pass.h"
-
-int inputs(const char *prompt, char *buf)
-{
-    printf("%s", prompt);
-    fflush(stdout);
-    return scanf("%15s", buf); // the buffer's 16 bytes, terminator included
-}
 
 int main(int argc, char **argv)
 {

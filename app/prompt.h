@@ -1,5 +1,5 @@
 #pragma once
-// The console side of start-up.
+// The console side of start-up: the prompt for c.
 
 // Writes prompt unchanged to standard output, at once, and reads one whitespace-delimited
 // token of at most 15 characters into buf, which holds 16; returns scanf's result. The
