@@ -10,6 +10,7 @@
 #include "app/params.h"
 #include "axes/axes.h"
 #include "tests/glfake.h"
+#include "trajectory/model.h"
 
 // Runs one display with the fake GL; returns the console text it printed.
 static std::string pass()
@@ -59,6 +60,42 @@ TEST(Pass, CallStreamAndStamps)
     EXPECT_FLOAT_EQ(last.r, 0.9945f);  // bright at the end
     for (size_t i = axesn; i < glfake::vertices.size(); i++)
         ASSERT_EQ(glfake::vertices[i].size, 1.0f) << i;
+}
+
+// Returns the 0...255 level of green (k = 1) or blue (k = 5) at height z.
+static int level(double z, int k)
+{
+    double v = 255 - k * (z * scale);
+    return v <= 0 ? 0 : v >= 255 ? 255 : int(v);
+}
+
+// Every point's colour, all four components, for its own time t = dt*n: brightness
+// (0.8 t/tmax + 0.2) 0.0039, green and blue by height, alpha 0. The heights come from
+// the same start stepped with rng; glibc's rand gives 31 bits, so the start is its top 15.
+TEST(Pass, EveryPointsColour)
+{
+    for (double c : {2.0, 5.7, 20.0}) {
+        SCOPED_TRACE(c);
+        c0 = c;
+        scale = scale0 / c0;
+        srand(7);
+        int r = rand() >> 16;
+        srand(7);
+        pass();
+        size_t first = glfake::vertices.size() - 500001;
+        double x = (r / 32768.0 - 0.5) * 0.001 - 3.0, y = 0, z = 0;
+        for (int n = 0; n <= 500000; n++) {
+            double f = (0.8 * (0.002 * n) / 1000.0 + 0.2) * 0.0039;
+            const glfake::vertex &v = glfake::vertices[first + n];
+            ASSERT_EQ(v.r, float(255 * f)) << n;
+            ASSERT_EQ(v.g, float(level(z, 1) * f)) << n;
+            ASSERT_EQ(v.b, float(level(z, 5) * f)) << n;
+            ASSERT_EQ(v.a, 0.0f) << n;
+            double xn, yn, zn;
+            rng(x, y, z, &xn, &yn, &zn);
+            x = xn, y = yn, z = zn;
+        }
+    }
 }
 
 static bool samepoints(const std::vector<glfake::vertex> &p, const std::vector<glfake::vertex> &q)
