@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +101,7 @@ static void closed()
 void platforminit(int *argc, char **argv)
 {
     keepconsole();
+    signal(SIGPIPE, SIG_IGN); // a write to a lost display fails as an I/O error instead
     if (*argc > 0)
         progname = argv[0];
     glutInitErrorFunc(fatal);
