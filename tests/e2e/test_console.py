@@ -35,7 +35,7 @@ class Console(ViewerCase):
         self.addCleanup(watch.close)
         v = self.viewer(args)
         if stdin is not None:
-            v.waitout(lambda o: len(o) >= len(PROMPT), "the prompt")
+            v.waitprompt(PROMPT)
             self.assertEqual(v.out, PROMPT, "the prompt comes before any input")
             if stdin:
                 v.write(stdin)
@@ -57,7 +57,7 @@ class Console(ViewerCase):
 
     def test_prompt_then_token(self):
         v = self.viewer([])
-        v.waitout(lambda o: len(o) >= len(PROMPT), "the prompt")
+        v.waitprompt(PROMPT)
         self.assertEqual(v.out, PROMPT, "the prompt is shown, whole, before input is read")
         v.write("   7\n")  # leading blanks are skipped by the token read
         self.assertpasses(v, PROMPT + accepted(7.0))
@@ -69,7 +69,7 @@ class Console(ViewerCase):
         # 15 characters fit the buffer: 15 x's are no number; "5.7000000000000" is 5.7
         self.assertEqual(self.rejects([], stdin="x" * 200 + "\n"), PROMPT + REJECTED)
         v = self.viewer([])
-        v.waitout(lambda o: len(o) >= len(PROMPT), "the prompt")
+        v.waitprompt(PROMPT)
         v.write("5.7" + "0" * 200 + "\n")
         self.assertpasses(v, PROMPT + accepted(5.7))
 

@@ -1,10 +1,12 @@
 """The window and its keys: where the window opens and how big, which keys end the
-program or draw again, closing it as a window manager would, and an idle loop."""
+program or draw again, closing it as a window manager would, an idle loop, a display
+that goes away, and a console closed at launch."""
 
 import time
 import unittest
 
-from xharness import (TITLE, ViewerCase, accepted, stamps,
+import picture
+from xharness import (TITLE, Viewer, ViewerCase, XServer, accepted, epoch, stamps, waituntil,
                       setUpModule, tearDownModule)  # noqa: F401 (one X server per module)
 
 GEOMETRIES = [  # arguments after c, (x, y, width, height) on a 1280x1024 screen
@@ -46,7 +48,7 @@ class Window(ViewerCase):
             with self.subTest(key=key):
                 v = self.firstpass()
                 v.quitkey(key)
-                self.assertexits(v, timeout=20)
+                self.assertexits(v, timeout=20, quiet=True)
 
     def test_other_keys_do_nothing(self):
         v = self.firstpass()
@@ -83,7 +85,7 @@ class Window(ViewerCase):
     def test_window_manager_close(self):
         v = self.firstpass()
         v.wmclose()
-        self.assertexits(v, timeout=20)
+        self.assertexits(v, timeout=20, quiet=True)
 
     def test_idle_uses_no_cpu(self):
         v = self.firstpass()
@@ -94,6 +96,45 @@ class Window(ViewerCase):
         self.assertEqual(v.cputicks() - before, 0, "CPU ticks used while idle")
         v.quitkey("Escape")
         self.assertexits(v)
+
+    def test_lost_display(self):
+        # The server goes away in the middle of a pass: Xlib's one-line message and
+        # status 1, never a signal, whatever the driver does at exit.
+        for when in [0.0, 0.3]:
+            with self.subTest(seconds_into_the_pass=when):
+                server = XServer()
+                try:
+                    v = Viewer(server, ["5.7"])
+                    self.addCleanup(v.stop)
+                    v.waitout(lambda o: b"t =   0.0" in o, "the first pass to start")
+                    time.sleep(when)
+                    server.stop()
+                    status = v.waitexit(20)
+                finally:
+                    server.stop()
+                self.assertclean(v)
+                self.assertEqual(status, 1, v.describe())
+                line = (br'X connection to %s broken \(explicit kill or server shutdown\)\.\n'
+                        br'|XIO:  fatal IO error \d+ \(.*\) on X server "%s"\n'
+                        % (server.name.encode(), server.name.encode()))
+                self.assertRegex(v.err, b"^(" + line + b")$", v.describe())
+                self.assertFalse(v.passes(), "the pass cannot have ended")
+
+    def test_console_closed_at_launch(self):
+        # With a console descriptor closed, the display connection may get its number:
+        # nothing the viewer prints may reach it. The window draws the pass of the frozen
+        # clock and ESC ends it at once.
+        date = "2020-01-01 00:00:00"
+        want = [picture.expected_image(5.7, picture.start_value(epoch(date), k))
+                for k in (0, 1)]  # GLUT may draw twice at start-up
+        for shell in [">&-", "2>&-", "<&- >&- 2>&-"]:
+            with self.subTest(redirection=shell):
+                v = self.viewer(["5.7"], shell=shell, faketime=date)
+                waituntil(lambda: v.grab()[2] in want, 60, "the frozen clock's picture")
+                v.quitkey("Escape")
+                self.assertexits(v, timeout=20, quiet=True)
+                if ">&-" not in shell:
+                    self.assertTrue(v.out.startswith(accepted(5.7) + stamps()), v.describe())
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ import calendar
 import os
 import select
 import subprocess
+import sys
 import threading
 import time
 import unittest
@@ -19,6 +20,9 @@ from Xlib.protocol import event as xevent
 TITLE = b"Roessler attractor"
 FAKETIME_LIB = "/usr/$LIB/faketime/libfaketime.so.1"  # ld.so expands $LIB
 DEFAULT_TIMEOUT = float(os.environ.get("E2E_TIMEOUT", "60"))  # seconds, per wait
+# The prompt and the window come within a second of launch, sanitizer build and busy
+# machine included: a start-up that is wrong fails in seconds, not after a minute.
+STARTUP_TIMEOUT = float(os.environ.get("E2E_STARTUP_TIMEOUT", "15"))
 
 
 class HarnessError(AssertionError):
@@ -91,18 +95,6 @@ class XServer:
     def env(self):
         return dict(os.environ, DISPLAY=self.name)
 
-    def toplevels(self, title=TITLE):
-        """Returns the root's children whose WM_NAME is title."""
-        out = []
-        for w in self.dpy.screen().root.query_tree().children:
-            try:
-                name = w.get_full_property(Xatom.WM_NAME, X.AnyPropertyType)
-            except (xerror.BadWindow, xerror.BadDrawable):
-                continue  # went away between the listing and the question
-            if name is not None and bytes(name.value) == title:
-                out.append(w)
-        return out
-
     def xdotool(self, *args, check=True):
         r = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env(),
                            stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
@@ -138,7 +130,9 @@ class Viewer:
     """One run of the viewer: stdout and stderr are collected by threads, so that
     progress stamps can be awaited while the program runs."""
 
-    def __init__(self, server, args, faketime=None, stdin_text=None, extra_env=None):
+    def __init__(self, server, args, faketime=None, stdin_text=None, extra_env=None,
+                 shell=None):
+        """shell, if given, is a redirection such as '>&-' that the viewer starts under."""
         self.server = server
         env = server.env()
         env.update(GALLIUM_DRIVER="softpipe", TZ="UTC")
@@ -154,7 +148,10 @@ class Viewer:
                 env["FAKETIME"] = faketime
         env.update(extra_env or {})
         self.args = [binary()] + [str(a) for a in args]
-        self.proc = subprocess.Popen(self.args, env=env, stdin=subprocess.PIPE,
+        cmd = self.args
+        if shell:  # exec keeps the PID the viewer's
+            cmd = ["/bin/sh", "-c", 'exec "$0" "$@" ' + shell] + self.args
+        self.proc = subprocess.Popen(cmd, env=env, stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.pid = self.proc.pid
         self._out = bytearray()
@@ -178,6 +175,15 @@ class Viewer:
                     return
                 buf.extend(chunk)
                 self._cv.notify_all()
+
+    def describe(self):
+        """Returns what the run has given so far: status, and the start of stdout and stderr."""
+        status = self.proc.poll()
+        out = self.out.replace(b"\r", b"\n").split(b"\n")
+        err = self.err.split(b"\n")
+        return ("%s: %s; stdout %d bytes, first lines %r; stderr %d bytes, first lines %r"
+                % (" ".join(self.args), "running" if status is None else "status %d" % status,
+                   len(self.out), out[:4], len(self.err), err[:6]))
 
     # console
 
@@ -208,15 +214,19 @@ class Viewer:
         with self._cv:
             while not cond(bytes(self._out)):
                 if self.proc.poll() is not None and not self._readers[0].is_alive():
-                    raise HarnessError("program ended (status %s) before %s; stdout %r..., "
-                                       "stderr %r" % (self.proc.returncode, what,
-                                                      bytes(self._out[:200]),
-                                                      bytes(self._err[-2000:])))
+                    raise HarnessError("program ended before %s; stdout ends %r; %s"
+                                       % (what, bytes(self._out[-200:]), self.describe()))
                 left = end - time.monotonic()
                 if left <= 0:
-                    raise HarnessError("timed out after %.0f s waiting for %s; stdout ends %r"
-                                       % (timeout, what, bytes(self._out[-200:])))
+                    raise HarnessError("timed out after %.0f s waiting for %s; stdout ends %r; %s"
+                                       % (timeout, what, bytes(self._out[-200:]),
+                                          self.describe()))
                 self._cv.wait(min(left, 0.2))
+
+    def waitprompt(self, prompt):
+        """Waits for the first len(prompt) bytes of stdout and returns them."""
+        self.waitout(lambda o: len(o) >= len(prompt), "the prompt", STARTUP_TIMEOUT)
+        return self.out
 
     def waitpasses(self, n, timeout=DEFAULT_TIMEOUT):
         self.waitout(lambda o: o.count(b"t = 1000.0") >= n, "pass %d to end" % n, timeout)
@@ -251,8 +261,8 @@ class Viewer:
         try:
             status = self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
-            raise HarnessError("program still running %.0f s later; stdout ends %r"
-                               % (timeout, self.out[-200:]))
+            raise HarnessError("program still running %.0f s later; stdout ends %r; %s"
+                               % (timeout, self.out[-200:], self.describe()))
         for t in self._readers:
             t.join(10)
         return status
@@ -295,18 +305,34 @@ class Viewer:
 
     # window
 
-    def window(self, timeout=DEFAULT_TIMEOUT):
-        """Returns the program's mapped top-level window, found by its title."""
+    def window(self, timeout=STARTUP_TIMEOUT):
+        """Returns the program's mapped top-level window. The viewers of a server run one
+        at a time and no window manager runs, so any other mapped top-level window is the
+        program's own with a wrong title: that fails at once."""
         if self._window is None:
             def find():
                 if not self.running():
-                    raise HarnessError("program ended (status %s) before its window showed; "
-                                       "stderr %r" % (self.proc.returncode, self.err[-2000:]))
-                for w in self.server.toplevels():
-                    if w.get_attributes().map_state == X.IsViewable:
-                        return w
+                    raise HarnessError("program ended before its window showed; %s"
+                                       % self.describe())
+                for w in self.server.dpy.screen().root.query_tree().children:
+                    try:
+                        if w.get_attributes().map_state != X.IsViewable:
+                            continue
+                        name = w.get_full_property(Xatom.WM_NAME, X.AnyPropertyType)
+                    except (xerror.BadWindow, xerror.BadDrawable):
+                        continue  # went away between the listing and the question
+                    got = bytes(name.value) if name is not None else None
+                    if got != TITLE:
+                        raise HarnessError("the window is titled %r, not %r; %s"
+                                           % (got, TITLE, self.describe()))
+                    return w
                 return None
-            self._window = waituntil(find, timeout, "the window titled %r" % TITLE.decode())
+            try:
+                self._window = waituntil(find, timeout, "the window titled %r" % TITLE.decode())
+            except HarnessError as e:
+                if "timed out" in str(e):
+                    raise HarnessError("%s; %s" % (e, self.describe()))
+                raise
         return self._window
 
     def geometry(self):
@@ -425,6 +451,8 @@ class ViewerCase(unittest.TestCase):
 
     def _cleanup(self, v):
         v.stop()
+        if not getattr(self._outcome, "success", True):
+            print("\n  got: " + v.describe(), file=sys.stderr)  # every failure says what it got
         self.assertclean(v)
 
     def assertclean(self, v):
@@ -432,9 +460,11 @@ class ViewerCase(unittest.TestCase):
         if report:
             self.fail("sanitizer report from %s:\n%s" % (v.args, report))
 
-    def assertexits(self, v, timeout=DEFAULT_TIMEOUT):
-        """Waits for the end of the run and checks its status is 0 and stderr clean."""
+    def assertexits(self, v, timeout=DEFAULT_TIMEOUT, quiet=False):
+        """Waits for the end of the run and checks its status is 0 and stderr clean, or,
+        with quiet, empty."""
         status = v.waitexit(timeout)
         self.assertclean(v)
-        self.assertEqual(status, 0, "exit status of %s; stderr ends %r"
-                         % (v.args, v.err[-1000:]))
+        self.assertEqual(status, 0, "exit status; %s" % v.describe())
+        if quiet:
+            self.assertEqual(v.err, b"", "stderr of a clean end; %s" % v.describe())
