@@ -120,6 +120,13 @@ class Window(ViewerCase):
                 self.assertRegex(v.err, b"^(" + line + b")$", v.describe())
                 self.assertFalse(v.passes(), "the pass cannot have ended")
 
+    def test_no_display(self):
+        v = self.viewer(["5.7"], extra_env={"DISPLAY": ":65000"})
+        status = v.waitexit(20)
+        self.assertEqual((status, v.out, v.err),
+                         (1, accepted(5.7), b"freeglut (%s): failed to open display ':65000'\n"
+                          % v.args[0].encode()), v.describe())
+
     def test_console_closed_at_launch(self):
         # With a console descriptor closed, the display connection may get its number:
         # nothing the viewer prints may reach it. The window draws the pass of the frozen
