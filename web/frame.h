@@ -1,0 +1,23 @@
+#pragma once
+// The picture in the browser: an 800x600 RGBA frame that the program's OpenGL calls draw
+// into, one pixel per vertex, as the window's driver would, and shown on the page's
+// canvas when a flush is due.
+
+constexpr int framew = 800; // frame width, pixels: the canvas
+constexpr int frameh = 600; // frame height, pixels
+
+// The frame, rows top to bottom, four bytes R, G, B, A a pixel; alpha is always 255, as
+// the window has none.
+extern unsigned char frame[framew * frameh * 4];
+
+// Returns the byte that an 8-bit window stores for the colour component c: c limited to
+// 0...1, times 255 in single precision, rounded to nearest with ties to even.
+unsigned char tobyte(float c);
+
+// Returns whether a flush at now (milliseconds, never decreasing) shows the frame: the
+// first does, and then one at least a display frame after the last that did.
+bool flushdue(double now);
+
+// Provided by the platform that shows the frame.
+double clockms(); // Returns a monotonic clock in milliseconds.
+void present();   // Shows the frame and lets the page handle its events before returning.

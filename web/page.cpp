@@ -1,0 +1,125 @@
+// The program's platform in a browser page: the few GLUT calls it makes, the C library's
+// random generator, and the end of the program. The page (index.html, page.js) runs each
+// start of the program as a fresh instance and supplies the Module.* hooks used here:
+// the canvas, the keys pressed on it, the start value from a link, and the word that the
+// program has ended. Start reading at glutMainLoop.
+
+#include "app/platform.h"
+
+#include <GL/glut.h>
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/params.h"
+#include "web/frame.h"
+
+// clang-format off
+EM_JS(void, webshow, (const unsigned char *rgba, int size), { Module.show(HEAPU8.subarray(rgba, rgba + size)); });
+EM_JS(void, webwindow, (const char *title, const char *file),
+      { Module.window(UTF8ToString(title), UTF8ToString(file)); });
+EM_JS(void, webstart, (int r), { Module.start(r); });
+EM_JS(void, webdone, (), { Module.done(); });
+EM_JS(int, webfirst, (), { var r = Module.first; Module.first = -1; return r; });
+EM_JS(int, webkey, (), { return Module.keys.length ? Module.keys.shift() : -1; });
+EM_JS(int, webstopped, (), { return Module.stopped ? 1 : 0; });
+EM_ASYNC_JS(void, webwait, (), { await Module.wait(); });
+EM_ASYNC_JS(void, webend, (int status), { Module.ended(status); await new Promise(() => {}); });
+// clang-format on
+
+static void (*displayfunc)();
+static void (*reshapefunc)(int, int);
+static void (*keyfunc)(unsigned char, int, int);
+static bool redisplay = false; // a redraw is asked for
+
+double clockms() { return emscripten_get_now(); }
+
+void present()
+{
+    webshow(frame, sizeof frame);
+    emscripten_sleep(0); // the page paints and takes its events
+    if (webstopped())
+        quit(0); // the page started the program afresh: this one is closed
+}
+
+// Ends the program without unwinding it: the page is told, and the program's stack stays
+// suspended for good, so nothing of it runs again.
+void quit(int status)
+{
+    fflush(stdout);
+    fflush(stderr);
+    webend(status);
+    __builtin_unreachable();
+}
+
+void platforminit(int *, char **) {} // a page takes no window options
+
+void platformwindow() {} // the page closes the program when it starts it afresh
+
+void glutInitWindowPosition(int, int) {} // the canvas stays where the page puts it
+
+void glutInitWindowSize(int, int) {} // the canvas is 800x600, the size the program asks for
+
+void glutInitDisplayMode(unsigned int) {} // RGBA and single-buffered is what the frame is
+
+int glutCreateWindow(const char *title)
+{
+    char file[32];
+    snprintf(file, sizeof file, "roessler-c%.2f.png", c0); // as the parameter line writes c
+    webwindow(title, file);
+    return 1;
+}
+
+void glutDisplayFunc(void (*func)()) { displayfunc = func; }
+
+void glutReshapeFunc(void (*func)(int, int)) { reshapefunc = func; }
+
+void glutKeyboardFunc(void (*func)(unsigned char, int, int)) { keyfunc = func; }
+
+void glutPostRedisplay() { redisplay = true; }
+
+// As GLUT's loop: the window gets its size, then is drawn once; keys pressed while a
+// picture is being drawn are handled once it is complete, all of them before the next
+// redraw, so that several R give one. Between events the page waits without spinning.
+void glutMainLoop()
+{
+    reshapefunc(framew, frameh);
+    redisplay = true;
+    for (;;) {
+        for (int key; (key = webkey()) >= 0;)
+            if (keyfunc)
+                keyfunc((unsigned char)key, 0, 0);
+        if (webstopped())
+            quit(0);
+        if (redisplay) {
+            redisplay = false;
+            displayfunc();
+            webshow(frame, sizeof frame); // the last flush may have come too soon to show
+            webdone();
+            continue;
+        }
+        webwait();
+    }
+}
+
+// The C library's generator (the same linear congruential one), except that a link may
+// fix the first value, and is told the 15-bit start value, r, that the pass
+// takes from each value: the top bits, as the pass reduces it.
+static unsigned long long seed;
+
+void srand(unsigned s) { seed = s - 1; }
+
+int rand()
+{
+    const int top = RAND_MAX / 32768 + 1; // r = rand() / top
+    int v, first = webfirst();
+    if (first >= 0) {
+        v = first * top;
+    } else {
+        seed = 6364136223846793005ULL * seed + 1;
+        v = int(seed >> 33);
+    }
+    webstart(v / top);
+    return v;
+}
