@@ -25,6 +25,13 @@ EM_JS(int, webfirst, (), { var r = Module.first; Module.first = -1; return r; })
 EM_JS(int, webkey, (), { return Module.keys.length ? Module.keys.shift() : -1; });
 EM_JS(int, webstopped, (), { return Module.stopped ? 1 : 0; });
 EM_ASYNC_JS(void, webwait, (), { await Module.wait(); });
+EM_ASYNC_JS(void, webyield, (), {
+    await new Promise(resolve => {
+        const c = new MessageChannel();
+        c.port1.onmessage = resolve;
+        c.port2.postMessage(0);
+    });
+});
 EM_ASYNC_JS(void, webend, (int status), { Module.ended(status); await new Promise(() => {}); });
 // clang-format on
 
@@ -38,7 +45,7 @@ double clockms() { return emscripten_get_now(); }
 void present()
 {
     webshow(frame, sizeof frame);
-    emscripten_sleep(0); // the page paints and takes its events
+    webyield(); // the page paints and takes its events
     if (webstopped())
         quit(0); // the page started the program afresh: this one is closed
 }

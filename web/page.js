@@ -74,8 +74,11 @@ async function begin(args, first, input) {
   $('ask').hidden = true;
   $('save').disabled = true;
   if (args.length) setc(args[0]);
-  const wasm = await compile();
-  if (run !== me) return;
+  const wasm = await compile().catch(e => {
+    shell.textContent = 'the program could not be loaded: ' + e.message;
+    return null;
+  });
+  if (run !== me || !wasm) return;
 
   const out = code => {
     if (run === me && !me.over) {
@@ -105,7 +108,7 @@ async function begin(args, first, input) {
   };
 
   me.module = {
-    arguments: args,
+    arguments: [...args], // the runtime puts the program name in front
     first,
     keys: [],
     stopped: false,
@@ -114,8 +117,7 @@ async function begin(args, first, input) {
       return {};
     },
     preRun: [() => me.module.FS.init(stdin, out, out)],
-    print: () => {},
-    printErr: text => console.warn(text),
+    printErr: text => console.warn(text), // the runtime's own complaints
     onExit: status => ended(me, status),
     // The hooks of web/page.cpp.
     show(rgba) {
@@ -184,7 +186,7 @@ function wake(me) {
 const special = { Escape: 27, Enter: 13, Backspace: 8, Tab: 9, Delete: 127 };
 picture.addEventListener('keydown', e => {
   const k = e.key in special ? special[e.key] : e.key.length === 1 ? e.key.charCodeAt(0) : -1;
-  if (k < 0 || k > 255 || !run || run.over || !run.module) return;
+  if (k < 0 || k > 255 || e.ctrlKey || e.altKey || e.metaKey || !run || run.over || !run.module) return;
   e.preventDefault();
   run.module.keys.push(k);
   wake(run);
@@ -205,7 +207,7 @@ $('ask').addEventListener('submit', e => {
   begin([], run ? run.first : -1, $('answer').value);
 });
 $('restart').addEventListener('click', () => {
-  if (run) begin(run.args, -1, run.input);
+  if (run) begin(run.args, -1); // with no c, the prompt asks again
 });
 $('save').addEventListener('click', () => {
   const file = run ? run.file : 'roessler.png';

@@ -1,0 +1,321 @@
+// The page in a real browser: Debian's Chromium, headless, driven by playwright-core. A
+// static file server (python3 -m http.server, as the README serves it) on a free port
+// serves ROESSLER_PAGE, the built page; each test opens it with a link of its own. The
+// canvas is compared pixel for pixel with the independent model of tests/e2e/picture.py
+// through compare.py; the console is read as the page shows it.
+//
+// usage: ROESSLER_PAGE=build-web/web node --test page.test.mjs
+
+import { chromium } from 'playwright-core';
+import assert from 'node:assert/strict';
+import { execFile, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+const pagedir = process.env.ROESSLER_PAGE;
+const python = '/usr/bin/python3';
+const wait = { timeout: 120000 }; // a pass on two busy cores can take seconds
+
+const PROMPT = 'Input parameter c (2<c<20): ';
+const HINT = 'Press ESC to close the window.';
+const params = c => `a=0.20 b=0.20 c=${c.toFixed(2).padStart(5)}`;
+
+let server, base, browser, tmp;
+
+function startserver(dir) {
+  return new Promise((resolve, reject) => {
+    const proc = spawn(python, ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir],
+      { stdio: ['ignore', 'pipe', 'pipe'] });
+    let text = '';
+    const timer = setTimeout(() => reject(new Error('http.server said nothing: ' + text)), 30000);
+    proc.stdout.on('data', d => {
+      text += d;
+      const m = /port (\d+)/.exec(text);
+      if (m) {
+        clearTimeout(timer);
+        resolve({ proc, port: Number(m[1]) });
+      }
+    });
+    proc.stderr.on('data', () => {}); // the request log
+    proc.on('exit', code => { clearTimeout(timer); reject(new Error(`http.server ended (${code}): ${text}`)); });
+  });
+}
+
+before(async () => {
+  assert.ok(pagedir && fs.existsSync(path.join(pagedir, 'roessler.wasm')),
+    `ROESSLER_PAGE must name the built page (build-web/web), got ${pagedir}`);
+  tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'roessler-page-'));
+  const s = await startserver(pagedir);
+  server = s.proc;
+  base = `http://127.0.0.1:${s.port}/index.html`;
+  browser = await chromium.launchPersistentContext(path.join(tmp, 'profile'), {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    acceptDownloads: true,
+    viewport: { width: 1000, height: 900 },
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+      '--disable-sync', '--no-first-run'],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) {
+    server.removeAllListeners('exit');
+    server.kill();
+  }
+  if (tmp) fs.rmSync(tmp, { recursive: true, force: true });
+});
+
+// Opens the page with the link's query; errors of the page fail the test.
+async function open(t, query) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', e => errors.push(e.message));
+  page.on('console', m => { if (m.type() === 'error' && !/favicon/.test(m.location().url)) errors.push(m.text()); });
+  t.after(async () => {
+    await page.close();
+    assert.deepEqual(errors, [], 'errors on the page');
+  });
+  await page.goto(base + query);
+  return page;
+}
+
+const consoletext = page => page.$eval('#console', e => e.textContent);
+
+// Waits until n pictures are complete, and returns the last one's r.
+async function pictures(page, n) {
+  await page.waitForFunction(k => {
+    const p = window.roessler.pictures;
+    return p.length >= k && p[k - 1].end !== null;
+  }, n, wait);
+  return page.evaluate(k => window.roessler.pictures[k - 1].r, n);
+}
+
+// Saves the canvas as PNG through toDataURL, as a user of the page could.
+async function canvaspng(page, name) {
+  const url = await page.$eval('#picture', e => e.toDataURL('image/png'));
+  const file = path.join(tmp, name);
+  fs.writeFileSync(file, Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+  return file;
+}
+
+// Sends events once the next picture has begun to be drawn: when the page first paints
+// it, the r on show has changed. window.during tells whether it was still being drawn.
+async function onstart(page, events) {
+  await page.evaluate(events => {
+    window.during = null;
+    const start = document.getElementById('start');
+    const seen = new MutationObserver(() => {
+      seen.disconnect();
+      for (const [sel, kind, init] of events) {
+        const e = document.querySelector(sel);
+        if (kind === 'input') e.value = init.value;
+        e.dispatchEvent(kind === 'keydown' ? new KeyboardEvent(kind, init) : new Event(kind, { bubbles: true }));
+      }
+      const p = window.roessler.pictures;
+      window.during = p[p.length - 1].end === null;
+    });
+    seen.observe(start, { childList: true, characterData: true, subtree: true });
+  }, events);
+}
+
+// Checks a PNG against the model of c and r; the failure says which pixels differ.
+function assertmodel(file, c, r) {
+  return new Promise(resolve => {
+    execFile(python, [path.join(here, 'compare.py'), String(c), String(r), file], (err, stdout, stderr) => {
+      const what = `c=${c} r=${r} ${path.basename(file)}: ${stdout.trim()} ${stderr.trim()}`;
+      assert.equal(err, null, 'the picture is not the model\'s: ' + what);
+      resolve();
+    });
+  });
+}
+
+describe('a link with c and r', () => {
+  const cases = [
+    [2, 0, '2'],          // scale 60: the whole pass inside the frame
+    [5.7, 24684, '5.7'],
+    [20.01, 32767, '20.01'], // the highest loops run past the top edge
+    [3.5, 16384, '3.5'],
+  ];
+  for (const [c, r, text] of cases) {
+    test(`c=${text}&r=${r} draws the model's picture`, async t => {
+      const page = await open(t, `?c=${text}&r=${r}`);
+      await page.waitForFunction(() => document.getElementById('console').textContent.endsWith('t = 1000.0 '),
+        null, wait);
+      const file = await canvaspng(page, `link-${text}-${r}.png`);
+      assert.equal(await consoletext(page), `${params(c)}\n${HINT}\nt = 1000.0 `);
+      assert.equal(await page.title(), 'Roessler attractor');
+      assert.equal(await page.$eval('#start', e => e.textContent), String(r));
+      assert.equal(await page.$eval('#link', e => e.getAttribute('href')), `?c=${text}&r=${r}`);
+      await assertmodel(file, c, r);
+    });
+  }
+});
+
+test('the stamps count while the picture grows', async t => {
+  const page = await browser.newPage();
+  t.after(() => page.close());
+  // Each time the console changes: its last line, and how many pixels of the canvas are lit.
+  await page.addInitScript(() => {
+    window.seen = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const shell = document.getElementById('console'), canvas = document.getElementById('picture');
+      const context = canvas.getContext('2d', { willReadFrequently: true });
+      new MutationObserver(() => {
+        const line = shell.textContent.split('\n').pop();
+        const d = context.getImageData(0, 0, 800, 600).data;
+        let lit = 0;
+        for (let i = 0; i < d.length; i += 4) if (d[i] || d[i + 1] || d[i + 2]) lit++;
+        window.seen.push([line, lit]);
+      }).observe(shell, { childList: true, characterData: true, subtree: true });
+    });
+  });
+  await page.goto(base + '?c=5.7&r=4321');
+  await pictures(page, 1);
+  const seen = await page.evaluate(() => window.seen);
+  const stamps = seen.filter(([line]) => /^t = /.test(line))
+    .map(([line, lit]) => [Number(line.slice(4)), lit, line]);
+  const between = stamps.filter(([time]) => time > 0 && time < 1000);
+  const report = JSON.stringify(stamps);
+  assert.ok(between.length >= 2, 'fewer than two stamps seen during the pass: ' + report);
+  for (const [, , line] of stamps) assert.match(line, /^t = [ \d]{2}\d\.\d $|^t = 1000\.0 $/, report);
+  for (let i = 1; i < stamps.length; i++) {
+    assert.ok(stamps[i][0] >= stamps[i - 1][0], 'the stamps went back: ' + report);
+    assert.ok(stamps[i][1] >= stamps[i - 1][1], 'lit pixels went away: ' + report);
+  }
+  const last = stamps[stamps.length - 1];
+  assert.equal(last[2], 't = 1000.0 ', report);
+  assert.ok(between[0][1] > 0 && between[0][1] < last[1], 'the picture did not grow with the stamps: ' + report);
+});
+
+test('R draws a new start; keys pressed during a pass give one redraw after it', async t => {
+  const page = await open(t, '?c=5.7&r=24684');
+  assert.equal(await pictures(page, 1), 24684);
+  await page.click('#picture');
+  await page.keyboard.press('r');
+  const r2 = await pictures(page, 2);
+  assert.notEqual(r2, 24684, 'R drew the same start again');
+  assert.equal(await page.$eval('#start', e => e.textContent), String(r2));
+  assert.equal(await page.$eval('#link', e => e.getAttribute('href')), `?c=5.7&r=${r2}`);
+  assert.equal(await consoletext(page), `${params(5.7)}\n${HINT}\nt = 1000.0 `);
+  await assertmodel(await canvaspng(page, 'second.png'), 5.7, r2);
+
+  // R and r while the third picture is being drawn: one more picture once it is complete.
+  await onstart(page, ['R', 'r', 'x'].map(key => ['#picture', 'keydown', { key }]));
+  await page.keyboard.press('R');
+  await pictures(page, 4);
+  assert.ok(await page.evaluate(() => window.during), 'the third picture was complete before the keys came');
+  await page.waitForTimeout(1000);
+  assert.equal(await page.evaluate(() => window.roessler.pictures.length), 4, 'R twice gave more than one redraw');
+});
+
+describe('ESC, Q and q end the program', () => {
+  for (const key of ['Escape', 'Q', 'q']) {
+    test(key, async t => {
+      const page = await open(t, '?c=5.7&r=99');
+      await page.click('#picture');
+      if (key === 'Escape') {
+        // During a pass the key waits for the picture to be complete.
+        await page.waitForFunction(() => window.roessler.pictures.length === 1, null, wait);
+        await page.keyboard.press(key);
+      } else {
+        await pictures(page, 1);
+        await page.keyboard.press(key);
+      }
+      await page.waitForSelector('#ended:not([hidden])', wait);
+      assert.equal(await page.evaluate(() => window.roessler.ended), 0);
+      assert.equal(await consoletext(page), `${params(5.7)}\n${HINT}\nt = 1000.0 `);
+      const p = await page.evaluate(() => window.roessler.pictures);
+      assert.equal(p.length, 1);
+      assert.notEqual(p[0].end, null, 'the program ended before its picture was complete');
+      // Started again: the program runs afresh, with a new start.
+      await page.click('#restart');
+      await pictures(page, 2);
+      assert.ok(await page.$eval('#ended', e => e.hidden));
+      assert.equal(await consoletext(page), `${params(5.7)}\n${HINT}\nt = 1000.0 `);
+    });
+  }
+});
+
+describe('a rejected c', () => {
+  for (const text of ['abc', '20.02', '1.998', '-1', 'nan']) {
+    test(`c=${text}: the program's message and no picture`, async t => {
+      const page = await open(t, `?c=${encodeURIComponent(text)}`);
+      await page.waitForSelector('#ended:not([hidden])', wait);
+      assert.equal(await consoletext(page), 'c must be 2<c<20 !');
+      assert.ok(await page.$eval('#picture', e => e.hidden), 'the canvas is shown');
+      const blank = await page.$eval('#picture', e =>
+        e.getContext('2d').getImageData(0, 0, 800, 600).data.every(v => v === 0));
+      assert.ok(blank, 'something was drawn');
+      assert.equal(await page.evaluate(() => window.roessler.pictures.length), 0);
+    });
+  }
+});
+
+describe('with no c the page asks with the program\'s prompt', () => {
+  test('an answer is read as the prompt reads it, and the link\'s r still holds', async t => {
+    const page = await open(t, '?r=100');
+    await page.waitForSelector('#ask:not([hidden])', wait);
+    assert.equal(await page.$eval('#prompt', e => e.textContent), PROMPT);
+    assert.equal(await consoletext(page), PROMPT);
+    await page.fill('#answer', '  7');
+    await page.press('#answer', 'Enter');
+    assert.equal(await pictures(page, 1), 100);
+    assert.equal(await consoletext(page), `${PROMPT}  7\n${params(7)}\n${HINT}\nt = 1000.0 `);
+    assert.ok(await page.$eval('#ask', e => e.hidden));
+    assert.equal(await page.$eval('#link', e => e.getAttribute('href')), '?c=7&r=100');
+    await assertmodel(await canvaspng(page, 'prompt.png'), 7, 100);
+  });
+
+  test('a rejected answer gets the message', async t => {
+    const page = await open(t, '');
+    await page.waitForSelector('#ask:not([hidden])', wait);
+    await page.fill('#answer', 'abc');
+    await page.press('#answer', 'Enter');
+    await page.waitForSelector('#ended:not([hidden])', wait);
+    assert.equal(await consoletext(page), `${PROMPT}abc\nc must be 2<c<20 !`);
+    assert.ok(await page.$eval('#picture', e => e.hidden));
+  });
+});
+
+test('the slider starts afresh with the newest c once the picture on screen is complete', async t => {
+  const page = await open(t, '?c=5.7&r=5');
+  await pictures(page, 1);
+  assert.equal(await page.$eval('#slider', e => e.value), '5.7');
+  // A drag: 6 starts at once; 6.5, 7 and 8.25 come while it is being drawn, and only the
+  // last is drawn, once it is complete.
+  await onstart(page, ['6.5', '7', '8.25'].map(value => ['#slider', 'input', { value }]));
+  await page.$eval('#slider', e => {
+    e.value = '6';
+    e.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+  const r = await pictures(page, 3);
+  assert.ok(await page.evaluate(() => window.during), 'the picture for 6 was complete before the drag went on');
+  await page.waitForTimeout(500);
+  const drawn = await page.evaluate(() => window.roessler.pictures.map(p => p.c));
+  assert.deepEqual(drawn, ['5.7', '6', '8.25']);
+  assert.equal(await page.$eval('#cvalue', e => e.value), '8.25');
+  assert.equal(await consoletext(page), `${params(8.25)}\n${HINT}\nt = 1000.0 `);
+  await assertmodel(await canvaspng(page, 'slider.png'), 8.25, r);
+
+  // The number field does the same.
+  await page.fill('#cvalue', '10');
+  await page.press('#cvalue', 'Enter');
+  await pictures(page, 4);
+  assert.equal(await page.$eval('#slider', e => e.value), '10');
+  assert.equal(await consoletext(page), `${params(10)}\n${HINT}\nt = 1000.0 `);
+});
+
+test('the PNG button saves the canvas as roessler-c5.70.png', async t => {
+  const page = await open(t, '?c=5.7&r=77');
+  await pictures(page, 1);
+  const [download] = await Promise.all([page.waitForEvent('download', wait), page.click('#save')]);
+  assert.equal(download.suggestedFilename(), 'roessler-c5.70.png');
+  const file = path.join(tmp, 'saved.png');
+  await download.saveAs(file);
+  await assertmodel(file, 5.7, 77);
+});
