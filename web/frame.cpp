@@ -21,7 +21,8 @@ static double mx = 1, bx = 0, my = 1, by = 0;
 static int vx = 0, vy = 0, vw = framew, vh = frameh; // the viewport, window pixels
 
 static const double frametime = 1000.0 / 60; // a display frame, milliseconds
-static double lastshown = -INFINITY;
+static const double ahead = 2;               // a flush this much before the next frame shows
+static double lastpaint = -INFINITY;
 
 unsigned char tobyte(float c)
 {
@@ -32,13 +33,9 @@ unsigned char tobyte(float c)
     return (unsigned char)lrintf(c * 255.0f);
 }
 
-bool flushdue(double now)
-{
-    if (now - lastshown < frametime)
-        return false;
-    lastshown = now;
-    return true;
-}
+bool flushdue(double now) { return now - lastpaint >= frametime - ahead; }
+
+void painted(double when) { lastpaint = when; }
 
 void glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf)
 {

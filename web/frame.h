@@ -14,10 +14,13 @@ extern unsigned char frame[framew * frameh * 4];
 // 0...1, times 255 in single precision, rounded to nearest with ties to even.
 unsigned char tobyte(float c);
 
-// Returns whether a flush at now (milliseconds, never decreasing) shows the frame: the
-// first does, and then one at least a display frame after the last that did.
+// Returns whether a flush at now (milliseconds) shows the frame: the first does, and then
+// one that comes so late after the last paint that the page is about to paint again.
 bool flushdue(double now);
+
+// Notes the time (milliseconds) of a display frame in which the page painted the frame.
+void painted(double when);
 
 // Provided by the platform that shows the frame.
 double clockms(); // Returns a monotonic clock in milliseconds.
-void present();   // Shows the frame and lets the page handle its events before returning.
+void present();   // Hands the frame to the page, which paints it and takes its events.

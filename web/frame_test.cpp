@@ -7,7 +7,8 @@
 #include <climits>
 #include <cmath>
 
-// The platform side of a flush, faked: a clock the test sets and a count of the shows.
+// The platform side of a flush, faked: a clock the test sets and a count of the shows;
+// the tests say when the page paints.
 static double now;
 static int shown;
 double clockms() { return now; }
@@ -128,15 +129,17 @@ TEST(Frame, OnlyPointsDraw)
     EXPECT_EQ(pixel(11, 10)[0], 0);
 }
 
-// A flush shows the frame at most once a display frame (1/60 s), and the first one at once.
-TEST(Frame, FlushShowsAtMostOnceADisplayFrame)
+// A flush shows the frame when the page is about to paint again: 2 ms before a display
+// frame (1/60 s) after the last paint, or later; the first flush at once.
+TEST(Frame, FlushShowsOnceADisplayFrame)
 {
     struct {
-        double t; // ms after the first flush
+        double t;     // ms after the first flush
+        double paint; // when the page paints what a show hands it, ms after the first flush
         bool shows;
-    } flushes[] = {{0, true},    {1, false},     {10, false},    {16.6, false},
-                   {16.7, true}, {17, false},    {33.3, false},  {33.4, true},
-                   {200, true},  {200.5, false}, {216.6, false}, {216.7, true}};
+    } flushes[] = {{0, 3, true},       {1, 0, false},    {10, 0, false},    {17.6, 0, false},
+                   {17.7, 20, true},   {20.5, 0, false}, {34.6, 0, false},  {34.7, 36.7, true},
+                   {200, 216.7, true}, {230, 0, false},  {231.4, 240, true}};
     now = 1e6; // far beyond any earlier flush
     double base = now;
     for (const auto &f : flushes) {
@@ -145,13 +148,14 @@ TEST(Frame, FlushShowsAtMostOnceADisplayFrame)
         int before = shown;
         glFlush();
         EXPECT_EQ(shown - before, f.shows ? 1 : 0);
+        if (shown != before)
+            painted(base + f.paint);
     }
 }
 
-// A pass's 1,001 flushes, 0.1 ms apart: one show at each 1/60 s, however many flushes.
+// A pass's 1,001 flushes, 0.1 ms apart, painted at once: one show each 1/60 s less 2 ms.
 TEST(Frame, FlushThrottleOverAPass)
 {
-    now = 2e6;
     int before = shown;
     double last = -1e9;
     for (int i = 0; i < 1001; i++) {
@@ -159,9 +163,10 @@ TEST(Frame, FlushThrottleOverAPass)
         int was = shown;
         glFlush();
         if (shown != was) {
-            EXPECT_GE(now - last, 1000.0 / 60) << "flush " << i;
+            EXPECT_GE(now - last, 1000.0 / 60 - 2) << "flush " << i;
             last = now;
+            painted(now);
         }
     }
-    EXPECT_EQ(shown - before, 6); // at 0, 16.7, 33.4, 50.1, 66.8 and 83.5 ms
+    EXPECT_EQ(shown - before, 7); // at 0, 14.7, 29.4, 44.1, 58.8, 73.5 and 88.2 ms
 }

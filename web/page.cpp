@@ -25,13 +25,17 @@ EM_JS(int, webfirst, (), { var r = Module.first; Module.first = -1; return r; })
 EM_JS(int, webkey, (), { return Module.keys.length ? Module.keys.shift() : -1; });
 EM_JS(int, webstopped, (), { return Module.stopped ? 1 : 0; });
 EM_ASYNC_JS(void, webwait, (), { await Module.wait(); });
-EM_ASYNC_JS(void, webyield, (), {
-    await new Promise(resolve => {
+// Waits for the page's next display frame, then for the paint to be done: back at once
+// after it through a message, as a timer would be held back.
+EM_ASYNC_JS(void, webpaint, (), {
+    await new Promise(resolve => requestAnimationFrame(when => {
+        Module.painted = when;
         const c = new MessageChannel();
         c.port1.onmessage = resolve;
         c.port2.postMessage(0);
-    });
+    }));
 });
+EM_JS(double, webpainted, (), { return Module.painted; });
 EM_ASYNC_JS(void, webend, (int status), { Module.ended(status); await new Promise(() => {}); });
 // clang-format on
 
@@ -45,7 +49,8 @@ double clockms() { return emscripten_get_now(); }
 void present()
 {
     webshow(frame, sizeof frame);
-    webyield(); // the page paints and takes its events
+    webpaint(); // the page paints, and takes its events meanwhile
+    painted(webpainted());
     if (webstopped())
         quit(0); // the page started the program afresh: this one is closed
 }

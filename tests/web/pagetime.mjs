@@ -8,7 +8,8 @@
 // index.html?c=5.7 in a fresh browser context, with nothing cached, and takes from the
 // page's clock: page load (navigation start) to the last stamp "t = 1000.0" on the page,
 // the pass alone (from its start value to that stamp), then a redraw by the key R, and
-// a redraw by the slider (from the input event to the new picture's last stamp). Then
+// a redraw by the slider (from the input event to the new picture's last stamp), and the
+// CPU time all the browser's processes spent from the link to the last stamp. Then
 // bench/passtime times RUNS launches of the native window to its last stamp, on Xvfb
 // with llvmpipe. Prints each run and the medians.
 
@@ -48,6 +49,33 @@ function startserver(dir) {
   });
 }
 
+// The CPU seconds (user and system) used so far by the browser's processes, all of them:
+// the descendants of this one but the file server.
+function browsercpu(server) {
+  const parent = new Map();
+  const ticks = new Map();
+  for (const d of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parent.set(Number(d), Number(f[1]));
+      ticks.set(Number(d), Number(f[11]) + Number(f[12]));
+    } catch { /* gone meanwhile */ }
+  }
+  let sum = 0;
+  for (const [p, t] of ticks) {
+    for (let q = p; q > 1; q = parent.get(q)) {
+      if (q === server) break;
+      if (q === process.pid) {
+        sum += t;
+        break;
+      }
+    }
+  }
+  return sum / 100; // clock ticks of 10 ms
+}
+
 const done = n => {
   const p = window.roessler.pictures;
   return p.length >= n && p[n - 1].end !== null;
@@ -66,8 +94,10 @@ try {
   for (let i = 0; i < runs; i++) {
     const context = await browser.newContext();
     const page = await context.newPage();
+    const cpu0 = browsercpu(server.pid);
     await page.goto(`http://127.0.0.1:${port}/index.html?c=5.7`);
     await page.waitForFunction(done, 1, { timeout: 120000 });
+    const cpu = browsercpu(server.pid) - cpu0;
     await page.click('#picture');
     const t1 = await page.evaluate(() => performance.now());
     await page.keyboard.press('r');
@@ -81,15 +111,16 @@ try {
     });
     await page.waitForFunction(done, 3, { timeout: 120000 });
     const p = await page.evaluate(() => window.roessler.pictures);
-    const row = { load: p[0].end, pass: p[0].end - p[0].start, key: p[1].end - t1, slider: p[2].end - slid };
+    const row = { load: p[0].end, pass: p[0].end - p[0].start, key: p[1].end - t1, slider: p[2].end - slid,
+      cpu: cpu * 1000 };
     rows.push(row);
     console.log(`  run ${i + 1}:  load to t = 1000.0 ${ms(row.load)}   pass ${ms(row.pass)}   R ${ms(row.key)}` +
-      `   slider ${ms(row.slider)}`);
+      `   slider ${ms(row.slider)}   browser CPU to t = 1000.0 ${ms(row.cpu)}`);
     await context.close();
   }
   const m = k => median(rows.map(r => r[k]));
   console.log(`  median: load to t = 1000.0 ${ms(m('load'))}   pass ${ms(m('pass'))}   R ${ms(m('key'))}` +
-    `   slider ${ms(m('slider'))}`);
+    `   slider ${ms(m('slider'))}   browser CPU to t = 1000.0 ${ms(m('cpu'))}`);
 } finally {
   await browser.close();
   server.removeAllListeners('exit');
