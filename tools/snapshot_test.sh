@@ -167,9 +167,10 @@ for _ in $(seq 100); do grep -q '^[0-9]' "$work/display" && break; sleep 0.1; do
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
 # Reads the window once the first pass is complete and stays so; fails when the viewer
-# drew a second pass first (GLUT can draw twice at start-up), so that we try again.
+# drew a second pass first (GLUT can draw twice at start-up; -sync, as the snapshot uses
+# it, makes that rare), so that we try again.
 firstpass() {
-    GALLIUM_DRIVER=softpipe "${frozen[@]}" "$ROESSLER" 5.7 >"$work/out" 2>&1 &
+    GALLIUM_DRIVER=softpipe "${frozen[@]}" "$ROESSLER" 5.7 -sync >"$work/out" 2>&1 &
     vpid=$!
     for _ in $(seq 600); do grep -q 't = 1000\.0' "$work/out" && break; sleep 0.1; done
     wid=$(xdotool search --name '^Roessler attractor$' | head -n 1)
