@@ -75,7 +75,7 @@ async function open(t, query) {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', e => errors.push(e.message));
-  page.on('console', m => { if (m.type() === 'error' && !/favicon/.test(m.location().url)) errors.push(m.text()); });
+  page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
   t.after(async () => {
     await page.close();
     assert.deepEqual(errors, [], 'errors on the page');
@@ -86,12 +86,27 @@ async function open(t, query) {
 
 const consoletext = page => page.$eval('#console', e => e.textContent);
 
+// Waits for what the page shows; on a time-out, fails with what it showed then.
+async function until(page, what, fn, arg) {
+  try {
+    await page.waitForFunction(fn, arg, wait);
+  } catch (e) {
+    const seen = await page.evaluate(() => JSON.stringify({
+      console: document.getElementById('console').textContent,
+      pictures: window.roessler.pictures,
+      ended: window.roessler.ended,
+      asking: !document.getElementById('ask').hidden,
+    })).catch(() => 'nothing: the page is gone');
+    throw new Error(`${what}: ${e.message.split('\n')[0]}; the page showed ${seen}`);
+  }
+}
+
 // Waits until n pictures are complete, and returns the last one's r.
 async function pictures(page, n) {
-  await page.waitForFunction(k => {
+  await until(page, `picture ${n} complete`, k => {
     const p = window.roessler.pictures;
     return p.length >= k && p[k - 1].end !== null;
-  }, n, wait);
+  }, n);
   return page.evaluate(k => window.roessler.pictures[k - 1].r, n);
 }
 
@@ -144,8 +159,7 @@ describe('a link with c and r', () => {
   for (const [c, r, text] of cases) {
     test(`c=${text}&r=${r} draws the model's picture`, async t => {
       const page = await open(t, `?c=${text}&r=${r}`);
-      await page.waitForFunction(() => document.getElementById('console').textContent.endsWith('t = 1000.0 '),
-        null, wait);
+      await until(page, 'the last stamp', () => document.getElementById('console').textContent.endsWith('t = 1000.0 '));
       const file = await canvaspng(page, `link-${text}-${r}.png`);
       assert.equal(await consoletext(page), `${params(c)}\n${HINT}\nt = 1000.0 `);
       assert.equal(await page.title(), 'Roessler attractor');
@@ -220,13 +234,13 @@ describe('ESC, Q and q end the program', () => {
       await page.click('#picture');
       if (key === 'Escape') {
         // During a pass the key waits for the picture to be complete.
-        await page.waitForFunction(() => window.roessler.pictures.length === 1, null, wait);
+        await until(page, 'the first picture begun', () => window.roessler.pictures.length === 1);
         await page.keyboard.press(key);
       } else {
         await pictures(page, 1);
         await page.keyboard.press(key);
       }
-      await page.waitForSelector('#ended:not([hidden])', wait);
+      await until(page, 'the end', () => !document.getElementById('ended').hidden);
       assert.equal(await page.evaluate(() => window.roessler.ended), 0);
       assert.equal(await consoletext(page), `${params(5.7)}\n${HINT}\nt = 1000.0 `);
       const p = await page.evaluate(() => window.roessler.pictures);
@@ -245,7 +259,7 @@ describe('a rejected c', () => {
   for (const text of ['abc', '20.02', '1.998', '-1', 'nan']) {
     test(`c=${text}: the program's message and no picture`, async t => {
       const page = await open(t, `?c=${encodeURIComponent(text)}`);
-      await page.waitForSelector('#ended:not([hidden])', wait);
+      await until(page, 'the end', () => !document.getElementById('ended').hidden);
       assert.equal(await consoletext(page), 'c must be 2<c<20 !');
       assert.ok(await page.$eval('#picture', e => e.hidden), 'the canvas is shown');
       const blank = await page.$eval('#picture', e =>
@@ -259,7 +273,7 @@ describe('a rejected c', () => {
 describe('with no c the page asks with the program\'s prompt', () => {
   test('an answer is read as the prompt reads it, and the link\'s r still holds', async t => {
     const page = await open(t, '?r=100');
-    await page.waitForSelector('#ask:not([hidden])', wait);
+    await until(page, 'the prompt field', () => !document.getElementById('ask').hidden);
     assert.equal(await page.$eval('#prompt', e => e.textContent), PROMPT);
     assert.equal(await consoletext(page), PROMPT);
     await page.fill('#answer', '  7');
@@ -273,10 +287,10 @@ describe('with no c the page asks with the program\'s prompt', () => {
 
   test('a rejected answer gets the message', async t => {
     const page = await open(t, '');
-    await page.waitForSelector('#ask:not([hidden])', wait);
+    await until(page, 'the prompt field', () => !document.getElementById('ask').hidden);
     await page.fill('#answer', 'abc');
     await page.press('#answer', 'Enter');
-    await page.waitForSelector('#ended:not([hidden])', wait);
+    await until(page, 'the end', () => !document.getElementById('ended').hidden);
     assert.equal(await consoletext(page), `${PROMPT}abc\nc must be 2<c<20 !`);
     assert.ok(await page.$eval('#picture', e => e.hidden));
   });
