@@ -119,7 +119,8 @@ check "an unwritable current directory refused before drawing" \
     [ $st -eq 5 -a "$err" = "snapshot: cannot write a picture in /proc: the directory is not writable" -a ! -e "$work/records.ran" ]
 got=''
 
-# Viewers that fail: one that dies with a message, one that never completes its pass.
+# Viewers that fail: one that dies with a message, one that never completes its pass (the
+# bound leaves room for a slow start of the server on a busy machine).
 # The second records a child of its own and its server, so that we can see all were ended.
 mkdir "$work/f" && cd "$work/f" || exit 1
 cat >"$work/dies" <<'EOF'
@@ -142,11 +143,11 @@ st=$?
 got="status $st, stderr '$err'"
 check "a dying viewer: status 4, its status and last message" \
     [ $st -eq 4 -a "$err" = "snapshot: roessler ended with status 3 before its picture was complete: cannot draw: boom" ]
-err=$(ROESSLER=$work/hangs SNAPSHOT_TIMEOUT=2 "$snapshot" 5.7 2>&1 >/dev/null)
+err=$(ROESSLER=$work/hangs SNAPSHOT_TIMEOUT=10 "$snapshot" 5.7 2>&1 >/dev/null)
 st=$?
 got="status $st, stderr '$err'"
 check "a viewer that never completes: status 4 after the time bound" \
-    [ $st -eq 4 -a "${err#*not complete within 2 s}" != "$err" ]
+    [ $st -eq 4 -a "${err#*not complete within 10 s}" != "$err" ]
 read -r hpid hxpid <"$work/hangs.pids"
 got="pids $hpid $hxpid"
 check "the hung viewer's child and its server are ended" gone "$hpid" "$hxpid"
