@@ -22,8 +22,10 @@ double sp     = -0.2588;
 double st     = 0.5;
 // clang-format on
 
+bool acceptc(double c) { return c >= cmin && c <= cmax; } // this way round NaN fails
+
 bool parsec(const char *text, double *c)
 {
     *c = atof(text);
-    return *c >= 1.999 && *c <= 20.01; // written this way round so that NaN fails
+    return acceptc(*c);
 }

@@ -21,5 +21,11 @@ extern double sp;     // sin of the axes' azimuth (-15 degrees), four places
 extern double st;     // sin of the axes' elevation (30 degrees)
 // clang-format on
 
-// Converts text to c with atof into *c; returns whether that value is a number in 1.999...20.01.
+constexpr double cmin = 1.999; // the smallest c accepted: wider than the prompt says
+constexpr double cmax = 20.01; // the largest
+
+// Returns whether c is a number in cmin...cmax.
+bool acceptc(double c);
+
+// Converts text to c with atof into *c; returns whether that value is accepted (acceptc).
 bool parsec(const char *text, double *c);
