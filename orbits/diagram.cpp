@@ -1,0 +1,106 @@
+// The columns of the orbit diagram. A thread steps two chains of columns side by side:
+// the steps of one chain depend each on the last, and two independent chains overlap
+// in the core's units, for 1.7 times the columns a second.
+
+#include "orbits/diagram.h"
+
+#include <cmath>
+#include <thread>
+
+#include "app/params.h"
+
+double columnc(double from, double to, int n, int k) { return from + (k + 0.5) * (to - from) / n; }
+
+int chainsof(int n, int threads)
+{
+    int chains = 2 * threads;
+    return chains < n ? chains : n;
+}
+
+int chainstart(int n, int chains, int j) { return int((long long)n * j / chains); }
+
+// One chain of columns being computed.
+struct chain {
+    int j;      // its place among the chains
+    int kend;   // one past its last column
+    orbit o;    // the trajectory, at the current column's c
+    long wait;  // steps of transient still to go
+    long quiet; // steps since the last maximum
+    column col; // the current column
+};
+
+// What every chain of one diagram shares, read-only.
+struct range {
+    double from, to;
+    int n, chains;
+    void (*done)(const column *, int, void *);
+    void *arg;
+};
+
+// Starts column k of ch after a transient of settle.
+static void begin(chain *ch, const range *r, int k, double settle)
+{
+    ch->col.k = k;
+    ch->col.c = columnc(r->from, r->to, r->n, k);
+    ch->col.n = 0;
+    ch->o.c = ch->col.c;
+    ch->wait = std::lround(settle / h);
+    ch->quiet = 0;
+}
+
+// Advances ch by one step; returns whether it has columns left.
+static bool advance(chain *ch, const range *r)
+{
+    double xm;
+    bool peak = stepmax(&ch->o, &xm);
+    if (ch->wait > 0) {
+        ch->wait--;
+        return true;
+    }
+    column *col = &ch->col;
+    if (peak)
+        col->xm[col->n++] = xm, ch->quiet = 0;
+    else
+        ch->quiet++;
+    if (col->n < percolumn && ch->quiet < std::lround(quiettime / h))
+        return true;
+    col->period = periodof(col->xm, col->n);
+    col->x = ch->o.x, col->y = ch->o.y, col->z = ch->o.z;
+    r->done(col, ch->j, r->arg);
+    if (col->k + 1 == ch->kend)
+        return false;
+    begin(ch, r, col->k + 1, nextsettle); // from where its left neighbour ended
+    return true;
+}
+
+// Computes chains j and j + 1 (when there is one) side by side.
+static void work(const range *r, int j)
+{
+    chain ch[2];
+    bool busy[2] = {false, false};
+    for (int i = 0; i < 2 && j + i < r->chains; i++) {
+        ch[i].j = j + i;
+        ch[i].kend = chainstart(r->n, r->chains, j + i + 1);
+        ch[i].o = startat(0, startx, 0, 0);
+        begin(&ch[i], r, chainstart(r->n, r->chains, j + i), firstsettle);
+        busy[i] = true;
+    }
+    while (busy[0] && busy[1])
+        busy[0] = advance(&ch[0], r), busy[1] = advance(&ch[1], r);
+    for (int i = 0; i < 2; i++)
+        while (busy[i])
+            busy[i] = advance(&ch[i], r);
+}
+
+void diagram(double from, double to, int n, int threads, void (*done)(const column *, int, void *),
+             void *arg)
+{
+    range r{from, to, n, chainsof(n, threads), done, arg};
+    std::thread pool[maxthreads];
+    int started = 0;
+    for (int j = 2; j < r.chains; j += 2)
+        pool[started++] = std::thread(work, &r, j);
+    work(&r, 0);
+    for (int t = 0; t < started; t++)
+        pool[t].join();
+}

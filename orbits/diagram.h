@@ -1,0 +1,38 @@
+#pragma once
+// The orbit diagram: a row of columns across a range of c, each the maxima of x that its
+// orbit reaches, computed on threads. Each column continues from its left neighbour's
+// end; the first of each chain starts at (startx, 0, 0) and settles for firstsettle.
+
+#include "orbits/orbit.h"
+
+constexpr int maxcolumns = 4096;   // the most columns a diagram has
+constexpr int maxthreads = 64;     // the most threads it runs on
+constexpr int percolumn = 100;     // maxima recorded in each column after its transient
+constexpr double nextsettle = 100; // transient of a column continued from its neighbour
+
+// One column of the diagram.
+struct column {
+    int k;                // its place, 0...n-1
+    double c;             // the c at its centre
+    int n;                // maxima found, percolumn but for a state at rest
+    double xm[percolumn]; // the maxima, in the order the orbit reached them
+    int period;           // periodof the maxima
+    double x, y, z;       // the state it ended in, where its right neighbour starts
+};
+
+// Returns the c at the centre of column k of n across from...to.
+double columnc(double from, double to, int n, int k);
+
+// Returns how many chains a diagram of n columns on threads threads has: two for each
+// thread, stepped side by side, so that each thread keeps its core's units busy.
+int chainsof(int n, int threads);
+
+// Returns the first column of chain j of chains across n columns; chain j holds the
+// columns chainstart(j) ... chainstart(j + 1) - 1.
+int chainstart(int n, int chains, int j);
+
+// Computes columns 0...n-1 across from...to on threads threads (1...maxthreads), and calls
+// done(column, chain, arg) for each as it is complete: in order of k within a chain,
+// from the chain's own thread. Returns when every column is done.
+void diagram(double from, double to, int n, int threads,
+             void (*done)(const column *, int chain, void *arg), void *arg);

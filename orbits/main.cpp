@@ -1,0 +1,363 @@
+// roessler-orbits: what c does, across its range, on the viewer's own step.
+//   roessler-orbits --at C [C ...]     c,period,lyapunov for each c, as CSV on stdout
+//   roessler-orbits [--from A] [--to B] [--columns N] [--png FILE] [--csv FILE]
+// The second form draws the orbit diagram; on stdout it lists the period doublings it
+// found. Read main at the bottom first, then atrows and draw.
+
+#include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "app/params.h"
+#include "orbits/diagram.h"
+#include "orbits/doubling.h"
+#include "orbits/plot.h"
+#include "orbits/png.h"
+
+static const char *const me = "roessler-orbits";
+
+static const char usage[] = "\
+Usage: roessler-orbits --at C [C ...]\n\
+       roessler-orbits [--from A] [--to B] [--columns N] [--png FILE] [--csv FILE]\n\
+\n\
+The long-run behaviour of the Roessler system (a = b = 0.2) for c from 1.999 to 20.01.\n\
+\n\
+  --at C ...     for each c, in the order given: its period (maxima of x per repeat)\n\
+                 or 'chaotic', and its largest Lyapunov exponent; CSV on stdout\n\
+  --from A       the orbit diagram from c = A (default 2)\n\
+  --to B         to c = B (default 20), above A\n\
+  --columns N    in N columns, 1 to 4096 (default 800)\n\
+  --png FILE     the diagram as an 800x600 PNG (default roessler-orbits.png when\n\
+                 there is no --csv)\n\
+  --csv FILE     every maximum of x it recorded, c,x, as CSV\n\
+  -h, --help     this text\n\
+\n\
+The diagram lists the period doublings it found on stdout (c,period,doubled).\n\
+Exit status: 0 done, 2 a usage error or a file that cannot be written.\n";
+
+// The temporary files beside the targets, removed if the program is stopped.
+static char tmppng[PATH_MAX], tmpcsv[PATH_MAX];
+
+[[noreturn]] static void fail(const char *what, const char *detail)
+{
+    fprintf(stderr, "%s: %s%s%s\n", me, what, detail ? ": " : "", detail ? detail : "");
+    if (tmppng[0])
+        unlink(tmppng);
+    if (tmpcsv[0])
+        unlink(tmpcsv);
+    exit(2);
+}
+
+static void stopped(int sig)
+{
+    if (tmppng[0])
+        unlink(tmppng);
+    if (tmpcsv[0])
+        unlink(tmpcsv);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+// Returns c from text: all of it a number that the viewer accepts, or fails naming it.
+static double cfrom(const char *text, const char *what)
+{
+    char *end;
+    errno = 0;
+    double c = strtod(text, &end);
+    if (end == text || *end || !acceptc(c)) {
+        char msg[96];
+        snprintf(msg, sizeof msg, "%s '%.40s' is not a c from %g to %g", what, text, cmin, cmax);
+        fail(msg, nullptr);
+    }
+    return c;
+}
+
+// Opens a temporary file beside path, its name in tmp; fails when it cannot.
+static FILE *beside(const char *path, char *tmp)
+{
+    if (snprintf(tmp, PATH_MAX, "%s.XXXXXX", path) >= PATH_MAX)
+        fail("file name too long", path);
+    int fd = mkstemp(tmp);
+    if (fd < 0) {
+        tmp[0] = 0;
+        fail(path, strerror(errno));
+    }
+    fchmod(fd, 0666 & ~umask(umask(0))); // as a new file would be
+    FILE *f = fdopen(fd, "w");
+    if (!f)
+        fail(path, strerror(errno));
+    return f;
+}
+
+// Closes f and renames tmp onto path; fails, removing tmp, when either goes wrong.
+static void finish(FILE *f, char *tmp, const char *path)
+{
+    bool ok = fflush(f) == 0 && !ferror(f);
+    int err = errno;
+    if (fclose(f) != 0 && ok)
+        ok = false, err = errno;
+    if (ok && rename(tmp, path) != 0)
+        ok = false, err = errno;
+    if (!ok)
+        fail(path, strerror(err));
+    tmp[0] = 0;
+}
+
+static int threadcount()
+{
+    unsigned n = std::thread::hardware_concurrency();
+    return n < 1 ? 1 : n > unsigned(maxthreads) ? maxthreads : int(n);
+}
+
+// --at: the rows, computed on all threads, printed in the order given.
+constexpr int maxat = 4096;
+static int atperiod[maxat];
+static double atlyap[maxat];
+
+static void atwork(char **cs, int n, int t, int threads)
+{
+    static double xm[maxthreads][2 * maxperiod];
+    for (int i = t; i < n; i += threads) {
+        double half;
+        analyse(atof(cs[i]), xm[t], 2 * maxperiod, &atperiod[i], &atlyap[i], &half);
+    }
+}
+
+static void atrows(char **cs, int n)
+{
+    if (n == 0)
+        fail("--at needs at least one c", nullptr);
+    if (n > maxat)
+        fail("too many values of c for --at (at most 4096)", nullptr);
+    for (int i = 0; i < n; i++)
+        cfrom(cs[i], "--at:");
+    int threads = std::min(threadcount(), n);
+    std::thread pool[maxthreads];
+    for (int t = 1; t < threads; t++)
+        pool[t] = std::thread(atwork, cs, n, t, threads);
+    atwork(cs, n, 0, threads);
+    for (int t = 1; t < threads; t++)
+        pool[t].join();
+    printf("c,period,lyapunov\n");
+    for (int i = 0; i < n; i++) {
+        double l = std::fabs(atlyap[i]) < 0.00005 ? 0.0 : atlyap[i]; // never -0.0000
+        if (atperiod[i] == chaotic)
+            printf("%s,chaotic,%.4f\n", cs[i], l);
+        else
+            printf("%s,%d,%.4f\n", cs[i], atperiod[i], l);
+    }
+}
+
+// The diagram: what the columns' callback writes to.
+struct sink {
+    int n;                      // columns
+    bool png;                   // count the maxima for the picture
+    FILE *rows[2 * maxthreads]; // each chain's CSV rows, in order, or none
+    bool progress;              // show columns done on stderr
+    std::mutex lock;            // for the progress line
+    int done;
+};
+static sink out;
+static int colperiod[maxcolumns];
+static double colend[maxcolumns][3];
+static double colc[maxcolumns];
+
+static void columndone(const column *col, int chain, void *)
+{
+    if (out.png)
+        plotmaxima(col->c, col->xm, col->n);
+    if (FILE *f = out.rows[chain])
+        for (int i = 0; i < col->n; i++)
+            fprintf(f, "%.10g,%.6f\n", col->c, col->xm[i]);
+    colperiod[col->k] = col->period;
+    colc[col->k] = col->c;
+    colend[col->k][0] = col->x, colend[col->k][1] = col->y, colend[col->k][2] = col->z;
+    if (out.progress) {
+        std::lock_guard<std::mutex> g(out.lock);
+        fprintf(stderr, "\r%s: %d of %d columns", me, ++out.done, out.n);
+    }
+}
+
+// The period doublings between columns, each found exactly from the orbit of the
+// column before it; stores them in c[] and their periods before in p[], in order of c, once
+// each, and returns how many.
+static double found[maxcolumns];
+static std::atomic<int> next;
+
+static void doublingwork(int n)
+{
+    for (int k; (k = next.fetch_add(1)) < n - 1;) {
+        found[k] = NAN;
+        // p, then 2p after at most a few columns that settled on neither: slow to settle
+        // is what orbits near a doubling are
+        int p = colperiod[k], j = k + 1;
+        while (j < n && j <= k + 4 && colperiod[j] == chaotic)
+            j++;
+        if (p != chaotic && j < n && colperiod[j] == 2 * p)
+            found[k] = doubling(colc[k], p, colend[k][0], colend[k][1], colend[k][2], 0.25);
+    }
+}
+
+static int doublings(int n, double from, double to, double *c, int *p)
+{
+    next = 0;
+    std::thread pool[maxthreads];
+    int threads = threadcount();
+    for (int t = 1; t < threads; t++)
+        pool[t] = std::thread(doublingwork, n);
+    doublingwork(n);
+    for (int t = 1; t < threads; t++)
+        pool[t].join();
+    int m = 0; // kept in order of c by insertion; two pairs may find the same point
+    for (int k = 0; k + 1 < n; k++) {
+        double d = found[k];
+        if (!(d >= from && d <= to)) // NaN too
+            continue;
+        int i = m;
+        while (i > 0 && c[i - 1] > d)
+            i--;
+        if ((i > 0 && d - c[i - 1] < 1e-4) || (i < m && c[i] - d < 1e-4))
+            continue;
+        for (int j = m++; j > i; j--)
+            c[j] = c[j - 1], p[j] = p[j - 1];
+        c[i] = d, p[i] = colperiod[k];
+    }
+    return m;
+}
+
+static void draw(double from, double to, int n, const char *png, const char *csv)
+{
+    FILE *pf = png ? beside(png, tmppng) : nullptr;
+    FILE *cf = csv ? beside(csv, tmpcsv) : nullptr;
+    int threads = threadcount();
+    int chains = chainsof(n, threads);
+    out.n = n;
+    out.png = pf;
+    for (int j = 0; j < chains; j++)
+        if (cf && !(out.rows[j] = tmpfile()))
+            fail("cannot make a temporary file", strerror(errno));
+    out.progress = isatty(2);
+    if (pf)
+        plotrange(from, to);
+    diagram(from, to, n, threads, columndone, nullptr);
+    if (out.progress)
+        fputc('\n', stderr);
+
+    static double c[maxcolumns];
+    static int p[maxcolumns];
+    int m = doublings(n, from, to, c, p);
+    if (cf) {
+        fprintf(cf, "c,x\n");
+        char buf[1 << 16];
+        for (int j = 0; j < chains; j++) {
+            rewind(out.rows[j]);
+            for (size_t got; (got = fread(buf, 1, sizeof buf, out.rows[j])) > 0;)
+                fwrite(buf, 1, got, cf);
+            if (ferror(out.rows[j]))
+                fail("cannot read back a temporary file", strerror(errno));
+            fclose(out.rows[j]);
+        }
+        finish(cf, tmpcsv, csv);
+    }
+    if (pf) {
+        plotdraw(c, m);
+        if (!writepng(pf, &picture[0][0][0], picw, pich))
+            fail(png, errno ? strerror(errno) : "PNG error");
+        finish(pf, tmppng, png);
+    }
+    printf("c,period,doubled\n");
+    for (int i = 0; i < m; i++)
+        printf("%.4f,%d,%d\n", c[i], p[i], 2 * p[i]);
+}
+
+int main(int argc, char **argv)
+{
+    static const option longs[] = {
+        {"at", no_argument, nullptr, 'a'},        {"from", required_argument, nullptr, 'f'},
+        {"to", required_argument, nullptr, 't'},  {"columns", required_argument, nullptr, 'n'},
+        {"png", required_argument, nullptr, 'p'}, {"csv", required_argument, nullptr, 'c'},
+        {"help", no_argument, nullptr, 'h'},      {nullptr, 0, nullptr, 0}};
+    bool at = false, range = false;
+    double from = 2, to = 20;
+    int n = 800;
+    const char *png = nullptr, *csv = nullptr;
+    opterr = 0; // our own one-line messages
+    for (int o; (o = getopt_long(argc, argv, ":h", longs, nullptr)) != -1;) {
+        switch (o) {
+        case 'a':
+            at = true;
+            break;
+        case 'f':
+            from = cfrom(optarg, "--from:"), range = true;
+            break;
+        case 't':
+            to = cfrom(optarg, "--to:"), range = true;
+            break;
+        case 'n': {
+            char *end;
+            errno = 0;
+            long v = strtol(optarg, &end, 10);
+            if (end == optarg || *end || errno || v < 1 || v > maxcolumns) {
+                char msg[96];
+                snprintf(msg, sizeof msg, "--columns: '%.40s' is not a count from 1 to %d", optarg,
+                         maxcolumns);
+                fail(msg, nullptr);
+            }
+            n = int(v), range = true;
+            break;
+        }
+        case 'p':
+            png = optarg, range = true;
+            break;
+        case 'c':
+            csv = optarg, range = true;
+            break;
+        case 'h':
+            fputs(usage, stdout);
+            return 0;
+        case ':': {
+            char msg[96];
+            snprintf(msg, sizeof msg, "option '%.40s' needs a value", argv[optind - 1]);
+            fail(msg, nullptr);
+        }
+        default: {
+            char msg[96];
+            snprintf(msg, sizeof msg, "unknown option '%.40s' (try --help)", argv[optind - 1]);
+            fail(msg, nullptr);
+        }
+        }
+    }
+    signal(SIGINT, stopped);
+    signal(SIGTERM, stopped);
+    signal(SIGHUP, stopped);
+    if (at) {
+        if (range)
+            fail("--at takes no diagram options", nullptr);
+        atrows(argv + optind, argc - optind);
+    } else {
+        if (optind < argc) {
+            char msg[96];
+            snprintf(msg, sizeof msg, "unexpected argument '%.40s' (try --help)", argv[optind]);
+            fail(msg, nullptr);
+        }
+        if (!(from < to))
+            fail("--from must be below --to", nullptr);
+        if (!png && !csv)
+            png = "roessler-orbits.png";
+        draw(from, to, n, png, csv);
+    }
+    if (fflush(stdout) != 0 || ferror(stdout))
+        fail("standard output", strerror(errno));
+    return 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// What one c does in the long run, on the viewer's own step: the successive maxima of x
+// along its orbit, the period they repeat with, and the largest Lyapunov exponent.
+
+constexpr int maxperiod = 32;        // an orbit that needs more maxima to repeat is chaotic
+constexpr double sametol = 1e-3;     // maxima this close are one and the same, model units
+constexpr int chaotic = 0;           // the period of an orbit that does not repeat
+constexpr double quiettime = 100;    // time with no maximum: a state at rest (a turn takes 6)
+constexpr double startx = -3;        // orbits start at (startx, 0, 0), as the viewer's do
+constexpr double firstsettle = 1000; // transient from that start, model time
+constexpr double lyaptime = 20000;   // the run that gives the largest Lyapunov exponent
+
+// One trajectory for one c, followed a step at a time, with the two samples of x before
+// the current one that finding a maximum needs.
+struct orbit {
+    double c;
+    double x, y, z;
+    double x1, x2; // x one and two steps back
+};
+
+// Returns the trajectory from (x, y, z) for c, with no samples behind it yet.
+orbit startat(double c, double x, double y, double z);
+
+// Returns where the parabola through three samples a, b, d one step apart peaks, in steps
+// from b (-0.5...0.5 when b is the largest).
+double peakat(double a, double b, double d);
+
+// Advances o by one step h; returns whether x peaked at the sample before the new state,
+// and then stores in *xm the height of the parabola through the last three samples.
+bool stepmax(orbit *o, double *xm);
+
+// Advances o by time units of model time (whole steps).
+void settle(orbit *o, double time);
+
+// Advances o until it has stored n maxima of x in xm; returns how many it found, fewer
+// only when none comes for a long while (a state at rest).
+int maxima(orbit *o, double *xm, int n);
+
+// Returns the number of maxima after which xm[0...n-1] repeats to within sametol, from 1
+// to maxperiod, or chaotic when none does. Only the last 2 maxperiod maxima count: they
+// are the furthest from the transient, which near a bifurcation dies away slowly.
+int periodof(const double *xm, int n);
+
+// Returns the largest Lyapunov exponent of c (natural log per unit of model time) from
+// (x, y, z), which should be on the attractor: a neighbour d0 away is stepped beside the
+// trajectory and pulled back to d0 every unit of time, for time units. Stores the
+// estimate after half of the run in *half.
+double lyapunov(double c, double x, double y, double z, double time, double *half);
+
+// Follows c from (startx, 0, 0) through firstsettle, stores the next n maxima of x in xm
+// and their period in *period, and the largest Lyapunov exponent from there on over
+// lyaptime in *lyap, with its value after half the run in *half; returns how many maxima
+// it found (n but for a state at rest).
+int analyse(double c, double *xm, int n, int *period, double *lyap, double *half);

@@ -1,0 +1,21 @@
+#pragma once
+// The orbit diagram as an 800x600 picture in the viewer's look: black ground, the maxima
+// as points that grow brighter the more often a pixel is hit, coloured by their height
+// like the attractor (low whitish, high red), grey axes with ticks and numbers, and the
+// period-doubling points marked by dotted lines with their c.
+
+constexpr int picw = 800; // picture width, pixels
+constexpr int pich = 600; // picture height
+
+// The picture, rows top to bottom, three bytes R, G, B a pixel.
+extern unsigned char picture[pich][picw][3];
+
+// Clears the hit counts and fixes the axes: c from...to across, x from 0 to a little
+// above twice to, which holds every maximum of x for c in 2...20, up.
+void plotrange(double from, double to);
+
+// Counts the n maxima xm of the column at c; may be called from many threads at once.
+void plotmaxima(double c, const double *xm, int n);
+
+// Draws the picture from the counts, with the axes and the n doubling points at c[].
+void plotdraw(const double *doublings, int n);
