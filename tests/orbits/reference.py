@@ -1,0 +1,101 @@
+"""An independent computation of what the orbit diagram states: SciPy's DOP853 at tight
+tolerances, with events where x' = -y - z passes 0 downwards for the maxima of x, and the
+variational equations for the multipliers of a periodic orbit. Shares nothing with the
+C++ but the equations."""
+
+import numpy as np
+from scipy.integrate import solve_ivp
+from scipy.optimize import brentq
+
+A = B = 0.2
+TIGHT = dict(method="DOP853", rtol=1e-11, atol=1e-12)
+
+
+def rhs(t, u, c):
+    x, y, z = u
+    return [-y - z, x + A * y, B + z * (x - c)]
+
+
+def xpeak(t, u, c, *_):
+    return -u[1] - u[2]
+
+
+xpeak.direction = -1
+
+
+def settled(c, start=(-3.0, 0.0, 0.0), time=1000.0):
+    """The state after time units from start: loosely, since only where it ends matters."""
+    s = solve_ivp(rhs, (0, time), start, method="DOP853", rtol=1e-9, atol=1e-10, args=(c,))
+    return s.y[:, -1]
+
+
+def maxima(c, n, start=(-3.0, 0.0, 0.0), transient=1000.0):
+    """The next n maxima of x after the transient, each the x of a downward x' = 0 event."""
+    u = settled(c, start, transient)
+    found = []
+    while len(found) < n:
+        s = solve_ivp(rhs, (0, 6.5 * (n - len(found)) + 10), u, events=xpeak, args=(c,), **TIGHT)
+        found += [e[0] for e in s.y_events[0]]
+        u = s.y[:, -1]
+    return found[:n]
+
+
+def distinct(values, tol=1e-3):
+    """The values that differ from each other by more than tol, in increasing order."""
+    out = []
+    for v in sorted(values):
+        if not out or v - out[-1] > tol:
+            out.append(v)
+    return out
+
+
+def _tangent(t, w, c):
+    x, y, z = w[:3]
+    jac = np.array([[0, -1, -1], [1, A, 0], [z, 0, x - c]])
+    return np.concatenate((rhs(t, w[:3], c), (jac @ w[3:].reshape(3, 3)).ravel()))
+
+
+def _tangentpeak(t, w, c):
+    return -w[1] - w[2]
+
+
+_tangentpeak.direction = -1
+
+
+def _returnmap(c, p, x, z):
+    """The p-th return to x' = 0 from (x, -z, z): the point and the map's 2x2 Jacobian in
+    (x, z), the flow's direction projected out along the section."""
+    w = np.concatenate(([x, -z, z], np.eye(3).ravel()))
+    for _ in range(p):
+        s = solve_ivp(_tangent, (0, 50), w, events=_tangentpeak, args=(c,), **TIGHT)
+        hits = [i for i, t in enumerate(s.t_events[0]) if t > 1e-6]
+        w = s.y_events[0][hits[0]]
+    u, m = w[:3], w[3:].reshape(3, 3)
+    flow = np.array(rhs(0, u, c))
+    grad = np.array([0.0, -1.0, -1.0])  # of the section function -y - z
+    cols = []
+    for v in (m[:, 0], -m[:, 1] + m[:, 2]):  # d/dx and d/dz with y = -z
+        v = v - flow * (grad @ v) / (grad @ flow)
+        cols.append([v[0], v[2]])
+    return u, np.array(cols).T
+
+
+def _atminus1(c, p, guess):
+    """(1 + m1)(1 + m2) for the multipliers of the period-p orbit near guess (x, z)."""
+    x, z = guess
+    for _ in range(30):
+        u, jac = _returnmap(c, p, x, z)
+        r = np.array([u[0] - x, u[2] - z])
+        if np.abs(r).sum() < 1e-10:
+            break
+        d = np.linalg.solve(jac - np.eye(2), -r)
+        x, z = x + d[0], z + d[1]
+    return float(np.real(np.prod(1 + np.linalg.eigvals(jac))))
+
+
+def doubling(p, lo, hi):
+    """The c in lo...hi where the period-p orbit's multiplier passes -1."""
+    u = settled(lo)
+    s = solve_ivp(rhs, (0, 20), u, events=xpeak, args=(lo,), **TIGHT)
+    guess = (s.y_events[0][0][0], s.y_events[0][0][2])
+    return brentq(lambda c: _atminus1(c, p, guess), lo, hi, xtol=1e-7)

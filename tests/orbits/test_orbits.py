@@ -1,0 +1,253 @@
+"""roessler-orbits as a user meets it: its numbers against an independent integrator
+(reference.py), its CSV and PNG files, and its errors. No X server: the command draws
+nothing on a screen. ROESSLER_ORBITS names the built command (CTest sets it)."""
+
+import os
+import pty
+import re
+import struct
+import subprocess
+import tempfile
+import unittest
+import zlib
+
+import reference
+
+ME = "roessler-orbits"
+
+
+def command():
+    path = os.environ.get("ROESSLER_ORBITS")
+    if not path or not os.access(path, os.X_OK):
+        raise AssertionError("ROESSLER_ORBITS must name the built command, got %r" % path)
+    return path
+
+
+def run(args, cwd=None, timeout=300):
+    return subprocess.run([command()] + args, cwd=cwd, capture_output=True, text=True,
+                          stdin=subprocess.DEVNULL, timeout=timeout)
+
+
+def said(p):
+    return "status %d\nstdout: %r\nstderr: %r" % (p.returncode, p.stdout[:2000], p.stderr[:2000])
+
+
+def readtext(path):
+    with open(path) as f:
+        return f.read()
+
+
+def readpng(path):
+    """(width, height, rows of (r, g, b) tuples) of an 8-bit RGB PNG, decoded here."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat, head = 8, b"", None
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            head = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    w, h, depth, colour = head[:4]
+    assert (depth, colour) == (8, 2), "want 8-bit RGB, got depth %d colour type %d" % (depth, colour)
+    raw, stride, rows, prev = zlib.decompress(idat), 3 * w, [], bytearray(3 * w)
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b, c = prev[i], prev[i - 3] if i >= 3 else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[i:i + 3]) for i in range(0, stride, 3)])
+        prev = line
+    return w, h, rows
+
+
+class Numbers(unittest.TestCase):
+    """The command's numbers against SciPy's."""
+
+    def test_maxima_of_the_cascade(self):
+        # one column at c itself: --from c-0.01 --to c+0.01 --columns 1
+        for c, period in [(2.5, 1), (3.5, 2), (4.0, 4)]:
+            with self.subTest(c=c), tempfile.TemporaryDirectory() as d:
+                ref = reference.distinct(reference.maxima(c, 40))
+                self.assertEqual(len(ref), period, "SciPy's own maxima: %s" % ref)
+                csv = os.path.join(d, "m.csv")
+                p = run(["--from", str(c - 0.01), "--to", str(c + 0.01), "--columns", "1",
+                         "--csv", csv])
+                self.assertEqual(p.returncode, 0, said(p))
+                lines = readtext(csv).splitlines()
+                self.assertEqual(lines[0], "c,x")
+                xs = [float(line.split(",")[1]) for line in lines[1:]]
+                self.assertEqual(len(xs), 100)
+                got = reference.distinct(xs)
+                self.assertEqual(len(got), period, "maxima %s, SciPy's %s" % (got, ref))
+                for g, r in zip(got, ref):
+                    self.assertAlmostEqual(g, r, delta=0.001, msg="maxima %s, SciPy's %s" % (got, ref))
+
+    def test_periods_and_exponents(self):
+        p = run(["--at", "2.5", "3.5", "4.0", "5.7"])
+        self.assertEqual(p.returncode, 0, said(p))
+        self.assertEqual(p.stderr, "")
+        lines = p.stdout.splitlines()
+        self.assertEqual(lines[0], "c,period,lyapunov")
+        rows = [line.split(",") for line in lines[1:]]
+        self.assertEqual([r[:2] for r in rows],
+                         [["2.5", "1"], ["3.5", "2"], ["4.0", "4"], ["5.7", "chaotic"]])
+        for r in rows:
+            self.assertRegex(r[2], r"^-?\d+\.\d{4}$")
+        for r in rows[:3]:  # periodic: the flow's own direction, 0
+            self.assertLess(abs(float(r[2])), 0.005, r)
+        # Sprott's table of chaotic systems: 0.0714 (another well-kept library: 0.0729)
+        self.assertAlmostEqual(float(rows[3][2]), 0.0714, delta=0.005)
+        # and SciPy finds 5.7 as far from repeating as the command does
+        self.assertGreater(len(reference.distinct(reference.maxima(5.7, 80))), 32)
+
+    def test_period_doublings(self):
+        with tempfile.TemporaryDirectory() as d:
+            p = run(["--from", "2.5", "--to", "4.0", "--columns", "150"], cwd=d)
+            self.assertEqual(p.returncode, 0, said(p))
+            lines = p.stdout.splitlines()
+            self.assertEqual(lines[0], "c,period,doubled")
+            rows = [line.split(",") for line in lines[1:]]
+            self.assertEqual([r[1:] for r in rows], [["1", "2"], ["2", "4"]], said(p))
+            for (c, _, _), (p0, lo, hi) in zip(rows, [(1, 2.80, 2.86), (2, 3.80, 3.86)]):
+                ref = reference.doubling(p0, lo, hi)
+                self.assertAlmostEqual(float(c), ref, delta=0.01, msg="SciPy: %.6f" % ref)
+
+
+class Files(unittest.TestCase):
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.addCleanup(subprocess.run, ["rm", "-rf", self.dir])
+
+    def test_default_picture(self):
+        p = run(["--columns", "8"], cwd=self.dir)
+        self.assertEqual(p.returncode, 0, said(p))
+        self.assertEqual(os.listdir(self.dir), ["roessler-orbits.png"])
+        w, h, _ = readpng(os.path.join(self.dir, "roessler-orbits.png"))
+        self.assertEqual((w, h), (800, 600))
+
+    def test_csv_rows(self):
+        p = run(["--from", "3", "--to", "4", "--columns", "3", "--csv", "m.csv"], cwd=self.dir)
+        self.assertEqual(p.returncode, 0, said(p))
+        self.assertEqual(os.listdir(self.dir), ["m.csv"])  # no picture unless asked
+        lines = readtext(os.path.join(self.dir, "m.csv")).splitlines()
+        self.assertEqual(lines[0], "c,x")
+        cs = [float(line.split(",")[0]) for line in lines[1:]]
+        self.assertEqual(len(cs), 300)
+        want = [3 + (k + 0.5) / 3 for k in range(3)]  # column centres, in order
+        self.assertEqual(sorted(set(cs)), cs[::100])
+        for got, w in zip(cs[::100], want):
+            self.assertAlmostEqual(got, w, places=9)
+
+    def test_picture_of_period_two(self):
+        # 3.4...3.6 is all period 2; 100 columns on an area wider than 100 pixels: every
+        # column's pixel column shows two points, at heights in the ratio of its maxima
+        p = run(["--from", "3.4", "--to", "3.6", "--columns", "100", "--png", "p.png",
+                 "--csv", "p.csv"], cwd=self.dir)
+        self.assertEqual(p.returncode, 0, said(p))
+        w, h, rows = readpng(os.path.join(self.dir, "p.png"))
+        self.assertEqual((w, h), (800, 600))
+        grey = (128, 128, 128)
+        colours = {px for row in rows for px in row}
+        self.assertIn(grey, colours, "grey axes")
+        black = sum(row.count((0, 0, 0)) for row in rows)
+        self.assertGreater(black, 0.95 * w * h, "a black ground")
+        # the c axis: the longest grey row
+        axis = max(range(h), key=lambda y: rows[y].count(grey))
+        points = {}
+        for y in range(h):
+            for x in range(w):
+                if rows[y][x] not in ((0, 0, 0), grey):
+                    points.setdefault(x, []).append(y)
+        self.assertGreater(len(points), 90, "a column of points for each c")
+        for x, ys in points.items():
+            self.assertEqual(len(ys), 2, "pixel column %d: rows %s" % (x, ys))
+        # their heights above the axis, against the maxima at the middle: 4.97 and 7.07
+        x = sorted(points)[len(points) // 2]
+        lo, hi = sorted(axis - y for y in points[x])
+        self.assertAlmostEqual(lo / hi, 4.97 / 7.07, delta=0.01)
+
+    def test_progress_only_on_a_terminal(self):
+        p = run(["--columns", "3", "--png", "a.png"], cwd=self.dir)
+        self.assertEqual((p.returncode, p.stderr), (0, ""), said(p))
+        master, slave = pty.openpty()
+        q = subprocess.run([command(), "--columns", "3", "--png", "b.png"], cwd=self.dir,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=slave,
+                           timeout=300)
+        os.close(slave)
+        seen = b""
+        try:
+            while True:
+                chunk = os.read(master, 4096)
+                if not chunk:
+                    break
+                seen += chunk
+        except OSError:  # the terminal is gone once the command has ended
+            pass
+        os.close(master)
+        self.assertEqual(q.returncode, 0, seen)
+        self.assertIn(b"3 of 3 columns", seen)
+
+
+class Errors(unittest.TestCase):
+    """Each bad input: one line on stderr naming it, status 2, nothing on stdout and no
+    file left behind."""
+
+    CASES = [  # arguments, what the line must say
+        (["--at", "1.998"], "'1.998' is not a c from 1.999 to 20.01"),
+        (["--at", "20.02"], "'20.02' is not a c"),
+        (["--at", "5abc"], "'5abc' is not a c"),
+        (["--at", "nan"], "'nan' is not a c"),
+        (["--at", "2.5", "abc"], "'abc' is not a c"),
+        (["--at"], "--at needs at least one c"),
+        (["--at", "5", "--png", "x.png"], "--at takes no diagram options"),
+        (["--from", "x"], "--from: 'x' is not a c"),
+        (["--to", "25"], "--to: '25' is not a c"),
+        (["--from", "5", "--to", "4"], "--from must be below --to"),
+        (["--from", "5", "--to", "5"], "--from must be below --to"),
+        (["--columns", "0"], "'0' is not a count from 1 to 4096"),
+        (["--columns", "4097"], "'4097' is not a count"),
+        (["--columns", "12x"], "'12x' is not a count"),
+        (["--bogus"], "unknown option '--bogus'"),
+        (["--from"], "option '--from' needs a value"),
+        (["5.7"], "unexpected argument '5.7'"),
+        (["--columns", "2", "--png", "no/such/dir/x.png"], "no/such/dir/x.png"),
+        (["--columns", "2", "--csv", "adir"], "adir"),  # a directory: the rename fails
+        (["--columns", "2", "--png", "ok.png", "--csv", "adir"], "adir"),  # nor the good one
+    ]
+
+    def test_errors(self):
+        for args, words in self.CASES:
+            with self.subTest(args=args), tempfile.TemporaryDirectory() as d:
+                os.mkdir(os.path.join(d, "adir"))
+                p = run(args, cwd=d)
+                self.assertEqual(p.returncode, 2, said(p))
+                self.assertEqual(p.stdout, "", said(p))
+                self.assertRegex(p.stderr, r"^%s: [^\n]*\n$" % ME, said(p))
+                self.assertIn(words, p.stderr)
+                self.assertEqual(sorted(os.listdir(d)), ["adir"], "left behind")
+                self.assertEqual(os.listdir(os.path.join(d, "adir")), [])
+
+    def test_help(self):
+        p = run(["--help"])
+        self.assertEqual(p.returncode, 0, said(p))
+        self.assertTrue(p.stdout.startswith("Usage: roessler-orbits --at C [C ...]\n"
+                                            "       roessler-orbits [--from A] [--to B]"
+                                            " [--columns N] [--png FILE] [--csv FILE]\n"))
+
+
+if __name__ == "__main__":
+    unittest.main()
