@@ -4,10 +4,12 @@
 
 #include "orbits/diagram.h"
 
+#include <atomic>
 #include <cmath>
 #include <thread>
 
 #include "app/params.h"
+#include "orbits/doubling.h"
 
 double columnc(double from, double to, int n, int k) { return from + (k + 0.5) * (to - from) / n; }
 
@@ -18,6 +20,12 @@ int chainsof(int n, int threads)
 }
 
 int chainstart(int n, int chains, int j) { return int((long long)n * j / chains); }
+
+// What the last diagram keeps of each column: its c, period and end state.
+static double endc[maxcolumns], endstate[maxcolumns][3];
+static int endperiod[maxcolumns];
+static double lastfrom, lastto;
+static int lastn;
 
 // One chain of columns being computed.
 struct chain {
@@ -66,6 +74,8 @@ static bool advance(chain *ch, const range *r)
         return true;
     col->period = periodof(col->xm, col->n);
     col->x = ch->o.x, col->y = ch->o.y, col->z = ch->o.z;
+    endc[col->k] = col->c, endperiod[col->k] = col->period;
+    endstate[col->k][0] = col->x, endstate[col->k][1] = col->y, endstate[col->k][2] = col->z;
     r->done(col, ch->j, r->arg);
     if (col->k + 1 == ch->kend)
         return false;
@@ -95,6 +105,7 @@ static void work(const range *r, int j)
 void diagram(double from, double to, int n, int threads, void (*done)(const column *, int, void *),
              void *arg)
 {
+    lastfrom = from, lastto = to, lastn = n;
     range r{from, to, n, chainsof(n, threads), done, arg};
     std::thread pool[maxthreads];
     int started = 0;
@@ -103,4 +114,47 @@ void diagram(double from, double to, int n, int threads, void (*done)(const colu
     work(&r, 0);
     for (int t = 0; t < started; t++)
         pool[t].join();
+}
+
+static double found[maxcolumns]; // the doubling after column k, or NaN
+static std::atomic<int> nextk;   // the next column to look after
+
+static void doublingwork()
+{
+    for (int k; (k = nextk.fetch_add(1)) < lastn - 1;) {
+        found[k] = NAN;
+        // p, then 2p after at most a few columns that settled on neither: slow to settle
+        // is what orbits near a doubling are
+        int p = endperiod[k], j = k + 1;
+        while (j < lastn && j <= k + 4 && endperiod[j] == chaotic)
+            j++;
+        if (p != chaotic && j < lastn && endperiod[j] == 2 * p)
+            found[k] = doubling(endc[k], p, endstate[k][0], endstate[k][1], endstate[k][2], 0.25);
+    }
+}
+
+int doublings(int threads, double *c, int *p)
+{
+    nextk = 0;
+    std::thread pool[maxthreads];
+    for (int t = 1; t < threads; t++)
+        pool[t] = std::thread(doublingwork);
+    doublingwork();
+    for (int t = 1; t < threads; t++)
+        pool[t].join();
+    int m = 0; // kept in order by insertion; two columns may find the same point
+    for (int k = 0; k + 1 < lastn; k++) {
+        double d = found[k];
+        if (!(d >= lastfrom && d <= lastto)) // NaN too
+            continue;
+        int i = m;
+        while (i > 0 && c[i - 1] > d)
+            i--;
+        if ((i > 0 && d - c[i - 1] < 1e-4) || (i < m && c[i] - d < 1e-4))
+            continue;
+        for (int j = m++; j > i; j--)
+            c[j] = c[j - 1], p[j] = p[j - 1];
+        c[i] = d, p[i] = endperiod[k];
+    }
+    return m;
 }

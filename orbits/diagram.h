@@ -33,6 +33,13 @@ int chainstart(int n, int chains, int j);
 
 // Computes columns 0...n-1 across from...to on threads threads (1...maxthreads), and calls
 // done(column, chain, arg) for each as it is complete: in order of k within a chain,
-// from the chain's own thread. Returns when every column is done.
+// from the chain's own thread. Returns when every column is done. Keeps each column's c,
+// period and end state for doublings; one diagram at a time.
 void diagram(double from, double to, int n, int threads,
              void (*done)(const column *, int chain, void *arg), void *arg);
+
+// Finds the period doublings of the last diagram, on threads threads: wherever a column
+// of period p is followed, within a few columns that did not settle, by one of 2p, the
+// exact point from the first column's orbit (doubling). Stores them in increasing order
+// in c, each once, and the period before each in p; returns how many lie in its range.
+int doublings(int threads, double *c, int *p);

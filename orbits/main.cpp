@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -21,7 +20,6 @@
 
 #include "app/params.h"
 #include "orbits/diagram.h"
-#include "orbits/doubling.h"
 #include "orbits/plot.h"
 #include "orbits/png.h"
 
@@ -169,9 +167,6 @@ struct sink {
     int done;
 };
 static sink out;
-static int colperiod[maxcolumns];
-static double colend[maxcolumns][3];
-static double colc[maxcolumns];
 
 static void columndone(const column *col, int chain, void *)
 {
@@ -180,60 +175,10 @@ static void columndone(const column *col, int chain, void *)
     if (FILE *f = out.rows[chain])
         for (int i = 0; i < col->n; i++)
             fprintf(f, "%.10g,%.6f\n", col->c, col->xm[i]);
-    colperiod[col->k] = col->period;
-    colc[col->k] = col->c;
-    colend[col->k][0] = col->x, colend[col->k][1] = col->y, colend[col->k][2] = col->z;
     if (out.progress) {
         std::lock_guard<std::mutex> g(out.lock);
         fprintf(stderr, "\r%s: %d of %d columns", me, ++out.done, out.n);
     }
-}
-
-// The period doublings between columns, each found exactly from the orbit of the
-// column before it; stores them in c[] and their periods before in p[], in order of c, once
-// each, and returns how many.
-static double found[maxcolumns];
-static std::atomic<int> next;
-
-static void doublingwork(int n)
-{
-    for (int k; (k = next.fetch_add(1)) < n - 1;) {
-        found[k] = NAN;
-        // p, then 2p after at most a few columns that settled on neither: slow to settle
-        // is what orbits near a doubling are
-        int p = colperiod[k], j = k + 1;
-        while (j < n && j <= k + 4 && colperiod[j] == chaotic)
-            j++;
-        if (p != chaotic && j < n && colperiod[j] == 2 * p)
-            found[k] = doubling(colc[k], p, colend[k][0], colend[k][1], colend[k][2], 0.25);
-    }
-}
-
-static int doublings(int n, double from, double to, double *c, int *p)
-{
-    next = 0;
-    std::thread pool[maxthreads];
-    int threads = threadcount();
-    for (int t = 1; t < threads; t++)
-        pool[t] = std::thread(doublingwork, n);
-    doublingwork(n);
-    for (int t = 1; t < threads; t++)
-        pool[t].join();
-    int m = 0; // kept in order of c by insertion; two pairs may find the same point
-    for (int k = 0; k + 1 < n; k++) {
-        double d = found[k];
-        if (!(d >= from && d <= to)) // NaN too
-            continue;
-        int i = m;
-        while (i > 0 && c[i - 1] > d)
-            i--;
-        if ((i > 0 && d - c[i - 1] < 1e-4) || (i < m && c[i] - d < 1e-4))
-            continue;
-        for (int j = m++; j > i; j--)
-            c[j] = c[j - 1], p[j] = p[j - 1];
-        c[i] = d, p[i] = colperiod[k];
-    }
-    return m;
 }
 
 static void draw(double from, double to, int n, const char *png, const char *csv)
@@ -256,7 +201,7 @@ static void draw(double from, double to, int n, const char *png, const char *csv
 
     static double c[maxcolumns];
     static int p[maxcolumns];
-    int m = doublings(n, from, to, c, p);
+    int m = doublings(threads, c, p);
     if (cf) {
         fprintf(cf, "c,x\n");
         char buf[1 << 16];

@@ -1,0 +1,24 @@
+// What the orbit diagram costs: the default diagram (c from 2 to 20 in 800 columns) and
+// its period doublings, on one thread and on two, with the wall time per column. The
+// command adds the picture's colours and its PNG, a few milliseconds.
+
+#include <benchmark/benchmark.h>
+
+#include "orbits/diagram.h"
+
+static void ignore(const column *, int, void *) {}
+
+static void BM_diagram(benchmark::State &bs)
+{
+    int threads = int(bs.range(0));
+    static double c[maxcolumns];
+    static int p[maxcolumns];
+    for (auto _ : bs) {
+        diagram(2, 20, 800, threads, ignore, nullptr);
+        benchmark::DoNotOptimize(doublings(threads, c, p));
+    }
+    // seconds of wall time per column, whatever the threads
+    bs.counters["per_column"] = benchmark::Counter(
+        800.0 * bs.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_diagram)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime();
