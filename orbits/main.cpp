@@ -91,7 +91,9 @@ static FILE *beside(const char *path, char *tmp)
         tmp[0] = 0;
         fail(path, strerror(errno));
     }
-    fchmod(fd, 0666 & ~umask(umask(0))); // as a new file would be
+    mode_t mask = umask(0); // mkstemp makes it 0600; a new file would be 0666 less the umask
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
     FILE *f = fdopen(fd, "w");
     if (!f)
         fail(path, strerror(errno));

@@ -23,9 +23,9 @@ def command():
     return path
 
 
-def run(args, cwd=None, timeout=300):
+def run(args, cwd=None, timeout=300, umask=0o022):
     return subprocess.run([command()] + args, cwd=cwd, capture_output=True, text=True,
-                          stdin=subprocess.DEVNULL, timeout=timeout)
+                          stdin=subprocess.DEVNULL, timeout=timeout, umask=umask)
 
 
 def said(p):
@@ -140,9 +140,12 @@ class Files(unittest.TestCase):
         self.assertEqual((w, h), (800, 600))
 
     def test_csv_rows(self):
-        p = run(["--from", "3", "--to", "4", "--columns", "3", "--csv", "m.csv"], cwd=self.dir)
+        p = run(["--from", "3", "--to", "4", "--columns", "3", "--csv", "m.csv"], cwd=self.dir,
+                umask=0o027)
         self.assertEqual(p.returncode, 0, said(p))
         self.assertEqual(os.listdir(self.dir), ["m.csv"])  # no picture unless asked
+        # the mode of any new file, not the temporary file's 0600
+        self.assertEqual(os.stat(os.path.join(self.dir, "m.csv")).st_mode & 0o777, 0o640)
         lines = readtext(os.path.join(self.dir, "m.csv")).splitlines()
         self.assertEqual(lines[0], "c,x")
         cs = [float(line.split(",")[0]) for line in lines[1:]]
