@@ -81,9 +81,13 @@ static double cfrom(const char *text, const char *what)
     return c;
 }
 
-// Opens a temporary file beside path, its name in tmp; fails when it cannot.
+// Opens a temporary file beside path, its name in tmp; fails when it cannot, or when
+// path could not be replaced by it.
 static FILE *beside(const char *path, char *tmp)
 {
+    struct stat st;
+    if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) // the rename at the end would fail
+        fail(path, strerror(EISDIR));
     if (snprintf(tmp, PATH_MAX, "%s.XXXXXX", path) >= PATH_MAX)
         fail("file name too long", path);
     int fd = mkstemp(tmp);
@@ -100,17 +104,23 @@ static FILE *beside(const char *path, char *tmp)
     return f;
 }
 
-// Closes f and renames tmp onto path; fails, removing tmp, when either goes wrong.
-static void finish(FILE *f, char *tmp, const char *path)
+// Closes f, which holds all of tmp; fails, removing the temporary files, when the file
+// did not take all of it.
+static void closeout(FILE *f, const char *path)
 {
     bool ok = fflush(f) == 0 && !ferror(f);
     int err = errno;
     if (fclose(f) != 0 && ok)
         ok = false, err = errno;
-    if (ok && rename(tmp, path) != 0)
-        ok = false, err = errno;
     if (!ok)
         fail(path, strerror(err));
+}
+
+// Renames the complete tmp onto path; fails, removing what is left, when it cannot.
+static void putinplace(char *tmp, const char *path)
+{
+    if (rename(tmp, path) != 0)
+        fail(path, strerror(errno));
     tmp[0] = 0;
 }
 
@@ -215,14 +225,19 @@ static void draw(double from, double to, int n, const char *png, const char *csv
                 fail("cannot read back a temporary file", strerror(errno));
             fclose(out.rows[j]);
         }
-        finish(cf, tmpcsv, csv);
+        closeout(cf, csv);
     }
     if (pf) {
         plotdraw(c, m);
         if (!writepng(pf, &picture[0][0][0], picw, pich))
             fail(png, errno ? strerror(errno) : "PNG error");
-        finish(pf, tmppng, png);
+        closeout(pf, png);
     }
+    // both complete before either is put in place: a failure leaves neither
+    if (cf)
+        putinplace(tmpcsv, csv);
+    if (pf)
+        putinplace(tmppng, png);
     printf("c,period,doubled\n");
     for (int i = 0; i < m; i++)
         printf("%.4f,%d,%d\n", c[i], p[i], 2 * p[i]);

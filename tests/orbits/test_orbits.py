@@ -228,8 +228,9 @@ class Errors(unittest.TestCase):
         (["--from"], "option '--from' needs a value"),
         (["5.7"], "unexpected argument '5.7'"),
         (["--columns", "2", "--png", "no/such/dir/x.png"], "no/such/dir/x.png"),
-        (["--columns", "2", "--csv", "adir"], "adir"),  # a directory: the rename fails
+        (["--columns", "2", "--csv", "adir"], "adir: Is a directory"),
         (["--columns", "2", "--png", "ok.png", "--csv", "adir"], "adir"),  # nor the good one
+        (["--columns", "2", "--png", "adir", "--csv", "ok.csv"], "adir"),
     ]
 
     def test_errors(self):
