@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -130,6 +131,34 @@ static int threadcount()
     return n < 1 ? 1 : n > unsigned(maxthreads) ? maxthreads : int(n);
 }
 
+// Progress on stderr while long work goes on, when stderr is a terminal: "12 of 800
+// columns", from whichever thread finished the last piece.
+static struct {
+    bool on;
+    const char *what;
+    int done, of;
+    std::mutex lock;
+} progress;
+
+static void startprogress(int of, const char *what)
+{
+    progress.on = isatty(2), progress.what = what, progress.done = 0, progress.of = of;
+}
+
+static void tick()
+{
+    if (!progress.on)
+        return;
+    std::lock_guard<std::mutex> g(progress.lock);
+    fprintf(stderr, "\r%s: %d of %d %s", me, ++progress.done, progress.of, progress.what);
+}
+
+static void endprogress()
+{
+    if (progress.on)
+        fputc('\n', stderr);
+}
+
 // --at: the rows, computed on all threads, printed in the order given.
 constexpr int maxat = 4096;
 static int atperiod[maxat];
@@ -141,6 +170,7 @@ static void atwork(char **cs, int n, int t, int threads)
     for (int i = t; i < n; i += threads) {
         double half;
         analyse(atof(cs[i]), xm[t], 2 * maxperiod, &atperiod[i], &atlyap[i], &half);
+        tick();
     }
 }
 
@@ -153,12 +183,14 @@ static void atrows(char **cs, int n)
     for (int i = 0; i < n; i++)
         cfrom(cs[i], "--at:");
     int threads = std::min(threadcount(), n);
+    startprogress(n, "values of c");
     std::thread pool[maxthreads];
     for (int t = 1; t < threads; t++)
         pool[t] = std::thread(atwork, cs, n, t, threads);
     atwork(cs, n, 0, threads);
     for (int t = 1; t < threads; t++)
         pool[t].join();
+    endprogress();
     printf("c,period,lyapunov\n");
     for (int i = 0; i < n; i++) {
         double l = std::fabs(atlyap[i]) < 0.00005 ? 0.0 : atlyap[i]; // never -0.0000
@@ -170,15 +202,10 @@ static void atrows(char **cs, int n)
 }
 
 // The diagram: what the columns' callback writes to.
-struct sink {
-    int n;                      // columns
+static struct {
     bool png;                   // count the maxima for the picture
     FILE *rows[2 * maxthreads]; // each chain's CSV rows, in order, or none
-    bool progress;              // show columns done on stderr
-    std::mutex lock;            // for the progress line
-    int done;
-};
-static sink out;
+} out;
 
 static void columndone(const column *col, int chain, void *)
 {
@@ -187,10 +214,7 @@ static void columndone(const column *col, int chain, void *)
     if (FILE *f = out.rows[chain])
         for (int i = 0; i < col->n; i++)
             fprintf(f, "%.10g,%.6f\n", col->c, col->xm[i]);
-    if (out.progress) {
-        std::lock_guard<std::mutex> g(out.lock);
-        fprintf(stderr, "\r%s: %d of %d columns", me, ++out.done, out.n);
-    }
+    tick();
 }
 
 static void draw(double from, double to, int n, const char *png, const char *csv)
@@ -199,17 +223,15 @@ static void draw(double from, double to, int n, const char *png, const char *csv
     FILE *cf = csv ? beside(csv, tmpcsv) : nullptr;
     int threads = threadcount();
     int chains = chainsof(n, threads);
-    out.n = n;
     out.png = pf;
     for (int j = 0; j < chains; j++)
         if (cf && !(out.rows[j] = tmpfile()))
             fail("cannot make a temporary file", strerror(errno));
-    out.progress = isatty(2);
     if (pf)
         plotrange(from, to);
+    startprogress(n, "columns");
     diagram(from, to, n, threads, columndone, nullptr);
-    if (out.progress)
-        fputc('\n', stderr);
+    endprogress();
 
     static double c[maxcolumns];
     static int p[maxcolumns];

@@ -184,25 +184,28 @@ class Files(unittest.TestCase):
         self.assertAlmostEqual(lo / hi, 4.97 / 7.07, delta=0.01)
 
     def test_progress_only_on_a_terminal(self):
-        p = run(["--columns", "3", "--png", "a.png"], cwd=self.dir)
-        self.assertEqual((p.returncode, p.stderr), (0, ""), said(p))
-        master, slave = pty.openpty()
-        q = subprocess.run([command(), "--columns", "3", "--png", "b.png"], cwd=self.dir,
-                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=slave,
-                           timeout=300)
-        os.close(slave)
-        seen = b""
-        try:
-            while True:
-                chunk = os.read(master, 4096)
-                if not chunk:
-                    break
-                seen += chunk
-        except OSError:  # the terminal is gone once the command has ended
-            pass
-        os.close(master)
-        self.assertEqual(q.returncode, 0, seen)
-        self.assertIn(b"3 of 3 columns", seen)
+        for args, shown in [(["--columns", "3", "--png", "a.png"], b"3 of 3 columns"),
+                            (["--at", "2.5", "3"], b"2 of 2 values of c")]:
+            with self.subTest(args=args):
+                p = run(args, cwd=self.dir)
+                self.assertEqual((p.returncode, p.stderr), (0, ""), said(p))
+                master, slave = pty.openpty()
+                q = subprocess.run([command()] + args, cwd=self.dir, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=slave, timeout=300)
+                os.close(slave)
+                seen = b""
+                try:
+                    while True:
+                        chunk = os.read(master, 4096)
+                        if not chunk:
+                            break
+                        seen += chunk
+                except OSError:  # the terminal is gone once the command has ended
+                    pass
+                os.close(master)
+                self.assertEqual(q.returncode, 0, seen)
+                self.assertIn(shown, seen)
+                self.assertEqual(q.stdout, p.stdout.encode(), "the same data either way")
 
 
 class Errors(unittest.TestCase):
