@@ -110,28 +110,20 @@ double doubling(double c, int p, double x, double y, double z, double span)
     double ux, uz, g;
     if (!tosection(c, 1, x, y, z, &ux, &uz) || !atminus1(c, p, &ux, &uz, &g))
         return NAN;
-    // Walk towards the sign change in steps of a sixteenth of span, then halve the step.
-    double lo = c, glo = g, dc = (g > 0 ? span : -span) / 16;
-    double hi = NAN;
-    for (int i = 1; i <= 16 && std::isnan(hi); i++) {
-        double ci = c + i * dc, gi;
+    // Walk towards the sign change in sixteenths of span, then halve the bracket.
+    double lo = c, glo = g, hi = NAN, step = (g > 0 ? span : -span) / 16;
+    for (int walked = 0, halved = 0; halved < 24;) {
+        bool walking = std::isnan(hi);
+        if (walking && walked++ == 16)
+            return NAN;
+        halved += !walking;
+        double ci = walking ? lo + step : (lo + hi) / 2, gi;
         if (!atminus1(ci, p, &ux, &uz, &gi))
             return NAN;
         if ((gi > 0) == (glo > 0))
             lo = ci;
         else
             hi = ci;
-    }
-    if (std::isnan(hi))
-        return NAN;
-    for (int i = 0; i < 24; i++) {
-        double mid = (lo + hi) / 2, gm;
-        if (!atminus1(mid, p, &ux, &uz, &gm))
-            return NAN;
-        if ((gm > 0) == (glo > 0))
-            lo = mid;
-        else
-            hi = mid;
     }
     return (lo + hi) / 2;
 }

@@ -4,14 +4,15 @@ nothing on a screen. ROESSLER_ORBITS names the built command (CTest sets it)."""
 
 import os
 import pty
-import re
-import struct
 import subprocess
+import sys
 import tempfile
 import unittest
-import zlib
 
 import reference
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
+import compare  # noqa: E402 (the page's tests' PNG decoder)
 
 ME = "roessler-orbits"
 
@@ -40,37 +41,9 @@ def readtext(path):
 def readpng(path):
     """(width, height, rows of (r, g, b) tuples) of an 8-bit RGB PNG, decoded here."""
     with open(path, "rb") as f:
-        data = f.read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    pos, idat, head = 8, b"", None
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b"IHDR":
-            head = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + n
-    w, h, depth, colour = head[:4]
-    assert (depth, colour) == (8, 2), "want 8-bit RGB, got depth %d colour type %d" % (depth, colour)
-    raw, stride, rows, prev = zlib.decompress(idat), 3 * w, [], bytearray(3 * w)
-    for y in range(h):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 3] if i >= 3 else 0
-            b, c = prev[i], prev[i - 3] if i >= 3 else 0
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[i:i + 3]) for i in range(0, stride, 3)])
-        prev = line
-    return w, h, rows
+        w, h, ch, rows = compare.decode(f.read())
+    assert ch == 3, "want RGB, got %d channels" % ch
+    return w, h, [[tuple(row[i:i + 3]) for i in range(0, 3 * w, 3)] for row in rows]
 
 
 class Numbers(unittest.TestCase):
