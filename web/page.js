@@ -75,7 +75,7 @@ async function begin(args, { first = -1, input, focus = true } = {}) {
   $('ended').hidden = true;
   $('ask').hidden = true;
   $('save').disabled = true;
-  keysoff(true);
+  keybuttons(false);
   if (args.length) setc(args[0]);
   const wasm = await compile().catch(e => {
     shell.textContent = 'the program could not be loaded: ' + e.message;
@@ -134,7 +134,7 @@ async function begin(args, { first = -1, input, focus = true } = {}) {
       me.file = file;
       picture.hidden = false;
       $('save').disabled = false;
-      keysoff(false);
+      keybuttons(true);
       if (me.focus) picture.focus({ preventScroll: true }); // R works with no click first
     },
     start(r) {
@@ -170,7 +170,7 @@ function ended(me, status) {
   me.drawing = false;
   render(me.term, true);
   window.roessler.ended = status;
-  keysoff(true);
+  keybuttons(false);
   $('ended').hidden = false;
 }
 
@@ -198,9 +198,9 @@ function press(k) {
 }
 
 // The buttons for the keys, for a screen with no keyboard: they work while the picture does.
-function keysoff(off) {
-  $('newstart').disabled = off;
-  $('end').disabled = off;
+function keybuttons(on) {
+  $('newstart').disabled = !on;
+  $('end').disabled = !on;
 }
 
 // GLUT's keyboard callback gets the character; ESC is 27.
