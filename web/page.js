@@ -62,17 +62,20 @@ function setc(text) {
   $('cvalue').value = text;
 }
 
-// Starts the program afresh with args; input is what is typed at its prompt, if it asks.
-async function begin(args, first, input) {
+// Starts the program afresh with args: first is the link's start value (-1 for none),
+// input what is typed at its prompt, if it asks; focus gives the picture the keys once it
+// is shown (a new c from the slider or the number field leaves the keys where they are).
+async function begin(args, { first = -1, input, focus = true } = {}) {
   if (run) stop(run);
   pending = null;
-  const me = { term: terminal(), args, first, input, r: -1, drawing: false, over: false, file: '', wake: null };
+  const me = { term: terminal(), args, first, input, focus, r: -1, drawing: false, over: false, file: '', wake: null };
   run = me;
   render(me.term, true);
   picture.hidden = true;
   $('ended').hidden = true;
   $('ask').hidden = true;
   $('save').disabled = true;
+  keybuttons(false);
   if (args.length) setc(args[0]);
   const wasm = await compile().catch(e => {
     shell.textContent = 'the program could not be loaded: ' + e.message;
@@ -131,6 +134,8 @@ async function begin(args, first, input) {
       me.file = file;
       picture.hidden = false;
       $('save').disabled = false;
+      keybuttons(true);
+      if (me.focus) picture.focus({ preventScroll: true }); // R works with no click first
     },
     start(r) {
       if (run !== me) return;
@@ -149,7 +154,7 @@ async function begin(args, first, input) {
       p[p.length - 1].end = performance.now();
       if (pending !== null) {
         const c = pending;
-        setTimeout(() => { if (run === me && pending === c) begin([c], -1); });
+        setTimeout(() => { if (run === me && pending === c) begin([c], { focus: false }); });
       }
     },
     wait() { return new Promise(resolve => { me.wake = resolve; }); },
@@ -165,6 +170,7 @@ function ended(me, status) {
   me.drawing = false;
   render(me.term, true);
   window.roessler.ended = status;
+  keybuttons(false);
   $('ended').hidden = false;
 }
 
@@ -182,32 +188,48 @@ function wake(me) {
   if (w) w();
 }
 
+// Hands a key to the program's keyboard callback, as the window would: keys pressed
+// during a pass wait for it to be complete. False when no program takes keys now.
+function press(k) {
+  if (!run || run.over || !run.module) return false;
+  run.module.keys.push(k);
+  wake(run);
+  return true;
+}
+
+// The buttons for the keys, for a screen with no keyboard: they work while the picture does.
+function keybuttons(on) {
+  $('newstart').disabled = !on;
+  $('end').disabled = !on;
+}
+
 // GLUT's keyboard callback gets the character; ESC is 27.
 const special = { Escape: 27, Enter: 13, Backspace: 8, Tab: 9, Delete: 127 };
 picture.addEventListener('keydown', e => {
   const k = e.key in special ? special[e.key] : e.key.length === 1 ? e.key.charCodeAt(0) : -1;
-  if (k < 0 || k > 255 || e.ctrlKey || e.altKey || e.metaKey || !run || run.over || !run.module) return;
-  e.preventDefault();
-  run.module.keys.push(k);
-  wake(run);
+  if (k < 0 || k > 255 || e.ctrlKey || e.altKey || e.metaKey) return;
+  if (press(k)) e.preventDefault();
 });
 picture.addEventListener('mousedown', () => picture.focus());
+// A button hands the keys back to the picture, so that R works after it as before it.
+$('newstart').addEventListener('click', () => { press('r'.charCodeAt(0)); picture.focus({ preventScroll: true }); });
+$('end').addEventListener('click', () => { press(special.Escape); picture.focus({ preventScroll: true }); });
 
 // A new c starts the program afresh; while a picture is being drawn, the newest waits
 // for it, so that dragging draws as fast as the pictures come.
 function want(c) {
   if (run && run.drawing && !run.over) pending = c;
-  else begin([c], -1);
+  else begin([c], { focus: false });
 }
 $('slider').addEventListener('input', e => { $('cvalue').value = e.target.value; want(e.target.value); });
 $('cvalue').addEventListener('change', e => want(e.target.value));
 
 $('ask').addEventListener('submit', e => {
   e.preventDefault();
-  begin([], run ? run.first : -1, $('answer').value);
+  begin([], { first: run ? run.first : -1, input: $('answer').value });
 });
 $('restart').addEventListener('click', () => {
-  if (run) begin(run.args, -1); // with no c, the prompt asks again
+  if (run) begin(run.args); // with no c, the prompt asks again
 });
 $('save').addEventListener('click', () => {
   const file = run ? run.file : 'roessler.png';
@@ -223,5 +245,4 @@ $('save').addEventListener('click', () => {
 // The link's c and r, as a console would be given them.
 const query = new URLSearchParams(location.search);
 const r = /^\d+$/.test(query.get('r') || '') && Number(query.get('r')) <= 32767 ? Number(query.get('r')) : -1;
-if (query.has('c')) begin([query.get('c')], r);
-else begin([], r);
+begin(query.has('c') ? [query.get('c')] : [], { first: r });

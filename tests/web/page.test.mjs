@@ -2,7 +2,8 @@
 // static file server (python3 -m http.server, as the README serves it) on a free port
 // serves ROESSLER_PAGE, the built page; each test opens it with a link of its own. The
 // canvas is compared pixel for pixel with the independent model of tests/e2e/picture.py
-// through compare.py; the console is read as the page shows it.
+// through compare.py; the console is read as the page shows it. Most tests use a desktop
+// window; those of a phone's screen a context of their own, 360×740 with touch.
 //
 // usage: ROESSLER_PAGE=build-web/web node --test page.test.mjs
 
@@ -23,7 +24,7 @@ const PROMPT = 'Input parameter c (2<c<20): ';
 const HINT = 'Press ESC to close the window.';
 const params = c => `a=0.20 b=0.20 c=${c.toFixed(2).padStart(5)}`;
 
-let server, base, browser, tmp;
+let server, base, browser, desktop, phone, tmp;
 
 function startserver(dir) {
   return new Promise((resolve, reject) => {
@@ -51,14 +52,15 @@ before(async () => {
   const s = await startserver(pagedir);
   server = s.proc;
   base = `http://127.0.0.1:${s.port}/index.html`;
-  browser = await chromium.launchPersistentContext(path.join(tmp, 'profile'), {
+  browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
-    acceptDownloads: true,
-    viewport: { width: 1000, height: 900 },
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
       '--disable-sync', '--no-first-run'],
   });
+  desktop = await browser.newContext({ acceptDownloads: true, viewport: { width: 1000, height: 900 } });
+  phone = await browser.newContext({ acceptDownloads: true, viewport: { width: 360, height: 740 },
+    deviceScaleFactor: 2, isMobile: true, hasTouch: true });
 });
 
 after(async () => {
@@ -70,9 +72,10 @@ after(async () => {
   if (tmp) fs.rmSync(tmp, { recursive: true, force: true });
 });
 
-// Opens the page with the link's query; errors of the page fail the test.
-async function open(t, query) {
-  const page = await browser.newPage();
+// Opens the page with the link's query, in a desktop window or on the phone; errors of
+// the page fail the test.
+async function open(t, query, context = desktop) {
+  const page = await context.newPage();
   const errors = [];
   page.on('pageerror', e => errors.push(e.message));
   page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
@@ -85,6 +88,7 @@ async function open(t, query) {
 }
 
 const consoletext = page => page.$eval('#console', e => e.textContent);
+const activeid = page => page.evaluate(() => document.activeElement && document.activeElement.id);
 
 // Waits for what the page shows; on a time-out, fails with what it showed then.
 async function until(page, what, fn, arg) {
@@ -171,7 +175,7 @@ describe('a link with c and r', () => {
 });
 
 test('the stamps count while the picture grows', async t => {
-  const page = await browser.newPage();
+  const page = await desktop.newPage();
   t.after(() => page.close());
   // Each time the console changes: its last line, and how many pixels of the canvas are lit.
   await page.addInitScript(() => {
@@ -206,39 +210,53 @@ test('the stamps count while the picture grows', async t => {
   assert.ok(between[0][1] > 0 && between[0][1] < last[1], 'the picture did not grow with the stamps: ' + report);
 });
 
-test('R draws a new start; keys pressed during a pass give one redraw after it', async t => {
+test('R draws a new start with no click first; keys and New start during a pass give one redraw', async t => {
   const page = await open(t, '?c=5.7&r=24684');
-  assert.equal(await pictures(page, 1), 24684);
-  await page.click('#picture');
+  await until(page, 'the first picture begun', () => window.roessler.pictures.length === 1);
+  assert.equal(await activeid(page), 'picture', 'the picture has not the keys');
   await page.keyboard.press('r');
   const r2 = await pictures(page, 2);
+  assert.equal(await page.evaluate(() => window.roessler.pictures[0].r), 24684);
   assert.notEqual(r2, 24684, 'R drew the same start again');
   assert.equal(await page.$eval('#start', e => e.textContent), String(r2));
   assert.equal(await page.$eval('#link', e => e.getAttribute('href')), `?c=5.7&r=${r2}`);
   assert.equal(await consoletext(page), `${params(5.7)}\n${HINT}\nt = 1000.0 `);
   await assertmodel(await canvaspng(page, 'second.png'), 5.7, r2);
 
-  // R and r while the third picture is being drawn: one more picture once it is complete.
-  await onstart(page, ['R', 'r', 'x'].map(key => ['#picture', 'keydown', { key }]));
+  // A key pressed after a click elsewhere is not the program's; a click on the picture
+  // gives it the keys again.
+  await page.click('#console');
+  await page.keyboard.press('r');
+  await page.click('#picture');
+  await page.keyboard.press('r');
+  await pictures(page, 3);
+  await page.waitForTimeout(500);
+  assert.equal(await page.evaluate(() => window.roessler.pictures.length), 3, 'a key off the picture drew');
+
+  // R, r and New start twice while the fourth picture is being drawn: one more picture
+  // once it is complete.
+  await onstart(page, [...['R', 'r', 'x'].map(key => ['#picture', 'keydown', { key }]),
+    ['#newstart', 'click'], ['#newstart', 'click']]);
   await page.keyboard.press('R');
-  await pictures(page, 4);
-  assert.ok(await page.evaluate(() => window.during), 'the third picture was complete before the keys came');
+  await pictures(page, 5);
+  assert.ok(await page.evaluate(() => window.during), 'the fourth picture was complete before the keys came');
   await page.waitForTimeout(1000);
-  assert.equal(await page.evaluate(() => window.roessler.pictures.length), 4, 'R twice gave more than one redraw');
+  assert.equal(await page.evaluate(() => window.roessler.pictures.length), 5, 'R twice gave more than one redraw');
 });
 
-describe('ESC, Q and q end the program', () => {
-  for (const key of ['Escape', 'Q', 'q']) {
+describe('ESC, Q, q and the End button end the program', () => {
+  for (const key of ['Escape', 'Q', 'q', 'End']) {
     test(key, async t => {
       const page = await open(t, '?c=5.7&r=99');
-      await page.click('#picture');
-      if (key === 'Escape') {
+      const press = () => key === 'End' ? page.click('#end') : page.keyboard.press(key);
+      if (key !== 'End') await page.click('#picture');
+      if (key === 'Escape' || key === 'End') {
         // During a pass the key waits for the picture to be complete.
         await until(page, 'the first picture begun', () => window.roessler.pictures.length === 1);
-        await page.keyboard.press(key);
+        await press();
       } else {
         await pictures(page, 1);
-        await page.keyboard.press(key);
+        await press();
       }
       await until(page, 'the end', () => !document.getElementById('ended').hidden);
       assert.equal(await page.evaluate(() => window.roessler.ended), 0);
@@ -246,11 +264,14 @@ describe('ESC, Q and q end the program', () => {
       const p = await page.evaluate(() => window.roessler.pictures);
       assert.equal(p.length, 1);
       assert.notEqual(p[0].end, null, 'the program ended before its picture was complete');
-      // Started again: the program runs afresh, with a new start.
+      // Started again: the program runs afresh, with a new start, and the picture has the keys.
       await page.click('#restart');
       await pictures(page, 2);
       assert.ok(await page.$eval('#ended', e => e.hidden));
       assert.equal(await consoletext(page), `${params(5.7)}\n${HINT}\nt = 1000.0 `);
+      assert.equal(await activeid(page), 'picture', 'the picture has not the keys after the restart');
+      await page.keyboard.press('r');
+      await pictures(page, 3);
     });
   }
 });
@@ -322,6 +343,7 @@ test('the slider starts afresh with the newest c once the picture on screen is c
   await pictures(page, 4);
   assert.equal(await page.$eval('#slider', e => e.value), '10');
   assert.equal(await consoletext(page), `${params(10)}\n${HINT}\nt = 1000.0 `);
+  assert.equal(await activeid(page), 'cvalue', 'the new picture took the keys from the number field');
 });
 
 test('the PNG button saves the canvas as roessler-c5.70.png', async t => {
@@ -332,4 +354,128 @@ test('the PNG button saves the canvas as roessler-c5.70.png', async t => {
   const file = path.join(tmp, 'saved.png');
   await download.saveAs(file);
   await assertmodel(file, 5.7, 77);
+});
+
+// What of the page lies outside the screen's width, and where the picture is shown.
+const layout = page => page.evaluate(() => {
+  const width = document.documentElement.clientWidth;
+  const outside = [...document.querySelectorAll('body *')]
+    .map(e => [e, e.getBoundingClientRect()])
+    .filter(([, r]) => r.width && (r.left < 0 || r.right > width))
+    .map(([e, r]) => `${e.tagName.toLowerCase()}${e.id ? '#' + e.id : ''} from ${r.left} to ${r.right}`);
+  const p = document.getElementById('picture'), r = p.getBoundingClientRect();
+  return {
+    width, innerWidth, scrollWidth: document.documentElement.scrollWidth, outside,
+    picture: { left: r.left, width: r.width, height: r.height, frame: [p.width, p.height] },
+  };
+});
+
+function assertfits(seen, screen) {
+  const what = JSON.stringify(seen);
+  assert.equal(seen.innerWidth, screen, 'the page is laid out wider than the screen: ' + what);
+  assert.ok(seen.scrollWidth <= screen, 'the page scrolls sideways: ' + what);
+  assert.deepEqual(seen.outside, [], 'parts of the page are off the screen: ' + what);
+}
+
+describe('the page fits the screen, with the picture 1:1 wherever 800 pixels fit', () => {
+  const cases = [
+    // where, screen, link, what is on show, the picture's width on the screen (0: hidden)
+    ['desktop', 1000, 900, '?c=5.7&r=24684', 'picture', 800],
+    ['desktop', 800, 900, '?c=5.7&r=24684', 'picture', 800],
+    ['desktop', 500, 900, '?c=5.7&r=24684', 'picture', 500],
+    ['phone', 360, 740, '?c=5.7&r=24684', 'picture', 360],
+    ['phone', 360, 740, '', 'ask', 0],
+    ['phone', 360, 740, '?c=abc', 'ended', 0],
+  ];
+  for (const [where, w, h, query, shown, width] of cases) {
+    test(`${where} ${w}×${h}, index.html${query}: the ${shown}`, async t => {
+      const page = await open(t, query, where === 'phone' ? phone : desktop);
+      await page.setViewportSize({ width: w, height: h });
+      if (shown === 'picture') await pictures(page, 1);
+      else await until(page, `#${shown} shown`, id => !document.getElementById(id).hidden, shown);
+      const seen = await layout(page);
+      assertfits(seen, w);
+      const what = JSON.stringify(seen.picture);
+      assert.equal(seen.picture.width, width, 'the picture\'s width: ' + what);
+      assert.equal(seen.picture.height, width * 3 / 4, 'the picture is not 4:3: ' + what);
+      assert.deepEqual(seen.picture.frame, [800, 600], 'the canvas\'s own frame: ' + what);
+    });
+  }
+});
+
+describe('on a phone: 360×740, touch', () => {
+  test('toDataURL and the saved PNG are the model\'s 800×600 picture', async t => {
+    const page = await open(t, '?c=5.7&r=24684', phone);
+    await pictures(page, 1);
+    await assertmodel(await canvaspng(page, 'phone.png'), 5.7, 24684);
+    const [download] = await Promise.all([page.waitForEvent('download', wait), page.tap('#save')]);
+    assert.equal(download.suggestedFilename(), 'roessler-c5.70.png');
+    const file = path.join(tmp, 'phone-saved.png');
+    await download.saveAs(file);
+    await assertmodel(file, 5.7, 24684);
+  });
+
+  test('a tap on the picture gives it the keys, with no zoom; New start and End by tap', async t => {
+    const page = await open(t, '?c=5.7&r=24684', phone);
+    await pictures(page, 1);
+    await page.tap('.keys');
+    assert.notEqual(await activeid(page), 'picture', 'a tap elsewhere left the picture the keys');
+    await page.tap('#picture');
+    await page.tap('#picture'); // a double tap zooms a page that lets it
+    assert.equal(await activeid(page), 'picture', 'the tap did not give the picture the keys');
+    assert.equal(await page.evaluate(() => visualViewport.scale), 1, 'the tap zoomed');
+
+    await page.tap('#newstart');
+    const r2 = await pictures(page, 2);
+    assert.notEqual(r2, 24684, 'New start drew the same start again');
+    await assertmodel(await canvaspng(page, 'phone-newstart.png'), 5.7, r2);
+
+    await page.tap('#end');
+    await until(page, 'the end', () => !document.getElementById('ended').hidden);
+    assert.equal(await page.evaluate(() => window.roessler.ended), 0);
+    assert.equal(await page.evaluate(() => window.roessler.pictures.length), 2);
+    assert.equal(await consoletext(page), `${params(5.7)}\n${HINT}\nt = 1000.0 `);
+    assertfits(await layout(page), 360);
+    await page.tap('#restart');
+    await pictures(page, 3);
+    assert.equal(await activeid(page), 'picture', 'the picture has not the keys after the restart');
+  });
+
+  test('the slider and the number field work by touch', async t => {
+    const page = await open(t, '?c=5.7&r=5', phone);
+    await pictures(page, 1);
+    // A finger on the thumb, moved right by half the track, in steps.
+    const [left, top, width, height] = await page.$eval('#slider', e => {
+      const r = e.getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height];
+    });
+    const x = left + width * (5.7 - 1.999) / (20.01 - 1.999), y = top + height / 2;
+    const cdp = await phone.newCDPSession(page);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    for (let i = 1; i <= 10; i++)
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: x + i * width / 20, y }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    const c = await page.$eval('#slider', e => e.value);
+    assert.ok(Number(c) > 12, `the drag moved the slider to ${c}`);
+    await until(page, `the picture for c = ${c}`, v => {
+      const p = window.roessler.pictures, last = p[p.length - 1];
+      return last.c === v && last.end !== null;
+    }, c);
+    assert.equal(await page.$eval('#cvalue', e => e.value), c);
+    const p = await page.evaluate(() => window.roessler.pictures);
+    await assertmodel(await canvaspng(page, 'phone-slider.png'), Number(c), p[p.length - 1].r);
+
+    // The number field: a tap, then what the phone's keyboard types.
+    await page.tap('#cvalue');
+    assert.equal(await activeid(page), 'cvalue', 'the tap did not reach the number field');
+    await page.fill('#cvalue', '10');
+    await page.keyboard.press('Enter');
+    await until(page, 'the picture for c = 10', () => {
+      const p = window.roessler.pictures, last = p[p.length - 1];
+      return last.c === '10' && last.end !== null;
+    });
+    assert.equal(await page.$eval('#slider', e => e.value), '10');
+    assert.equal(await activeid(page), 'cvalue', 'the new picture took the keys from the number field');
+    assert.equal(await page.evaluate(() => visualViewport.scale), 1, 'the field zoomed');
+  });
 });
