@@ -1,6 +1,6 @@
-// The columns of the orbit diagram. A thread steps two chains of columns side by side:
-// the steps of one chain depend each on the last, and two independent chains overlap
-// in the core's units, for 1.7 times the columns a second.
+// The columns of the orbit diagram. A thread steps several chains of columns side by
+// side: the steps of one chain depend each on the last, and independent chains overlap
+// in the core's units (four of them step about twice as fast as one).
 
 #include "orbits/diagram.h"
 
@@ -15,7 +15,7 @@ double columnc(double from, double to, int n, int k) { return from + (k + 0.5) *
 
 int chainsof(int n, int threads)
 {
-    int chains = 2 * threads;
+    int chains = lanes * threads;
     return chains < n ? chains : n;
 }
 
@@ -83,23 +83,22 @@ static bool advance(chain *ch, const range *r)
     return true;
 }
 
-// Computes chains j and j + 1 (when there is one) side by side.
+// Computes chains j ... j + lanes - 1 (those there are) side by side.
 static void work(const range *r, int j)
 {
-    chain ch[2];
-    bool busy[2] = {false, false};
-    for (int i = 0; i < 2 && j + i < r->chains; i++) {
-        ch[i].j = j + i;
-        ch[i].kend = chainstart(r->n, r->chains, j + i + 1);
-        ch[i].o = startat(0, startx, 0, 0);
-        begin(&ch[i], r, chainstart(r->n, r->chains, j + i), firstsettle);
-        busy[i] = true;
+    chain ch[lanes];
+    int busy = 0; // the chains still at work are ch[0 ... busy - 1]
+    for (; busy < lanes && j + busy < r->chains; busy++) {
+        chain *c = &ch[busy];
+        c->j = j + busy;
+        c->kend = chainstart(r->n, r->chains, j + busy + 1);
+        c->o = startat(0, startx, 0, 0);
+        begin(c, r, chainstart(r->n, r->chains, j + busy), firstsettle);
     }
-    while (busy[0] && busy[1])
-        busy[0] = advance(&ch[0], r), busy[1] = advance(&ch[1], r);
-    for (int i = 0; i < 2; i++)
-        while (busy[i])
-            busy[i] = advance(&ch[i], r);
+    while (busy > 0)
+        for (int i = 0; i < busy; i++)
+            if (!advance(&ch[i], r))
+                ch[i--] = ch[--busy]; // the last one takes its place
 }
 
 void diagram(double from, double to, int n, int threads, void (*done)(const column *, int, void *),
@@ -109,7 +108,7 @@ void diagram(double from, double to, int n, int threads, void (*done)(const colu
     range r{from, to, n, chainsof(n, threads), done, arg};
     std::thread pool[maxthreads];
     int started = 0;
-    for (int j = 2; j < r.chains; j += 2)
+    for (int j = lanes; j < r.chains; j += lanes)
         pool[started++] = std::thread(work, &r, j);
     work(&r, 0);
     for (int t = 0; t < started; t++)

@@ -7,6 +7,7 @@
 
 constexpr int maxcolumns = 4096;   // the most columns a diagram has
 constexpr int maxthreads = 64;     // the most threads it runs on
+constexpr int lanes = 4;           // chains a thread steps side by side
 constexpr int percolumn = 100;     // maxima recorded in each column after its transient
 constexpr double nextsettle = 100; // transient of a column continued from its neighbour
 
@@ -23,7 +24,7 @@ struct column {
 // Returns the c at the centre of column k of n across from...to.
 double columnc(double from, double to, int n, int k);
 
-// Returns how many chains a diagram of n columns on threads threads has: two for each
+// Returns how many chains a diagram of n columns on threads threads has: lanes for each
 // thread, stepped side by side, so that each thread keeps its core's units busy.
 int chainsof(int n, int threads);
 

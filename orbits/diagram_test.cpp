@@ -33,7 +33,7 @@ TEST(Diagram, ChainsCoverTheColumns)
 struct seen {
     std::mutex lock;
     int count[16];
-    int last[2 * maxthreads]; // the last column each chain delivered
+    int last[lanes * maxthreads]; // the last column each chain delivered
     bool inorder;
     column cols[16];
 };

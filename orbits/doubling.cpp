@@ -112,7 +112,7 @@ double doubling(double c, int p, double x, double y, double z, double span)
         return NAN;
     // Walk towards the sign change in sixteenths of span, then halve the bracket.
     double lo = c, glo = g, hi = NAN, step = (g > 0 ? span : -span) / 16;
-    for (int walked = 0, halved = 0; halved < 24;) {
+    for (int walked = 0, halved = 0; halved < 20;) {
         bool walking = std::isnan(hi);
         if (walking && walked++ == 16)
             return NAN;

@@ -203,8 +203,8 @@ static void atrows(char **cs, int n)
 
 // The diagram: what the columns' callback writes to.
 static struct {
-    bool png;                   // count the maxima for the picture
-    FILE *rows[2 * maxthreads]; // each chain's CSV rows, in order, or none
+    bool png;                       // count the maxima for the picture
+    FILE *rows[lanes * maxthreads]; // each chain's CSV rows, in order, or none
 } out;
 
 static void columndone(const column *col, int chain, void *)
