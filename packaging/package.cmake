@@ -20,7 +20,8 @@ if(NOT latest MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog: the first entry is not ${PROJECT_VERSION}: ${latest}")
 endif()
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/changelog ${PROJECT_BINARY_DIR}/copyright
+install(FILES
+  ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/changelog ${PROJECT_BINARY_DIR}/copyright
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # ./check runs lintian on the package and fails on any warning; what it still says at
@@ -42,8 +43,9 @@ while the console counts model time.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # roessler_1.0_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # The libraries' packages and their least versions, read from the build machine: the same
-# recipe gives a package for the Debian release it is built on. The viewer is built with the project's flags, not
-# Debian's hardening set (lintian's hardening-no-bindnow, hardening-no-fortify-functions).
+# recipe gives a package for the Debian release it is built on. The viewer is built with
+# the project's flags, not Debian's hardening set (lintian's hardening-no-bindnow and
+# hardening-no-fortify-functions).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The debug information stays in the build tree. strip keeps the compiler's .comment
 # section (lintian's binary-has-unneeded-section): a few bytes, not worth a step of our own.
