@@ -1,0 +1,58 @@
+# The documents every install gets, and `cpack -G DEB`: a Debian package of whatever the
+# project installs, under /usr. Included by the top CMakeLists after its install rules.
+
+# The copyright file in Debian's machine-readable form, made from LICENSE: the holder from
+# its Copyright line, the text after it as the licence's paragraph (each line indented by
+# one space, an empty line as " ."). Debian calls the MIT licence in this wording Expat.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+if(NOT licence MATCHES "^MIT License\n\nCopyright \\(c\\) ([^\n]+)\n\n(.+[^\n])\n*$")
+  message(FATAL_ERROR "LICENSE: not the MIT licence with one Copyright line")
+endif()
+set(holder "${CMAKE_MATCH_1}")
+string(REPLACE "\n\n" "\n.\n" licence "${CMAKE_MATCH_2}")
+string(REPLACE "\n" "\n " licence " ${licence}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in copyright @ONLY)
+
+# The package's version is the project's, and its changelog must say what is in it.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog latest LIMIT_COUNT 1)
+if(NOT latest MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog: the first entry is not ${PROJECT_VERSION}: ${latest}")
+endif()
+
+install(FILES
+  ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/changelog ${PROJECT_BINARY_DIR}/copyright
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# ./check runs lintian on the package and fails on any warning; what it still says at
+# --pedantic -I is information only, each tag beside the setting it comes from.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})  # the package lands in the build tree, wherever cpack runs
+# The project has no mail address: a name under .invalid, which never reaches anyone,
+# says so honestly and is still a well-formed address for apt and lintian. A distributor
+# puts their own with -DCPACK_PACKAGE_CONTACT='Name <address>'.
+set(CPACK_PACKAGE_CONTACT "the roessler authors <authors@roessler.invalid>" CACHE STRING
+  "The package's maintainer, as 'Name <address>'")
+set(CPACK_PACKAGE_DESCRIPTION "\
+roessler integrates the Roessler system of three ordinary differential
+equations for a parameter c of your choice, by the classic fourth-order
+Runge-Kutta method, and plots each of its 500,001 states as one pixel of
+an 800x600 window in a fixed oblique view over the axes. Brightness grows
+with time and height sets the hue, and the picture grows on the screen
+while the console counts model time. roessler-orbits tells what c does
+across its range: the orbit diagram as a PNG, with its period doublings,
+and the period and largest Lyapunov exponent of each c.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # roessler_1.0_amd64.deb
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+# The libraries' packages and their least versions, read from the build machine: the same
+# recipe gives a package for the Debian release it is built on. The viewer is built with
+# the project's flags, not Debian's hardening set (lintian's hardening-no-bindnow and
+# hardening-no-fortify-functions).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The debug information stays in the build tree. strip keeps the compiler's .comment
+# section (lintian's binary-has-unneeded-section): a few bytes, not worth a step of our own.
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS  # 0755 whatever the packager's umask
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress.cmake)
+include(CPack)
