@@ -41,6 +41,7 @@ struct chain {
 struct range {
     double from, to;
     int n, chains;
+    long quiet; // steps with no maximum that end a column: a state at rest
     void (*done)(const column *, int, void *);
     void *arg;
 };
@@ -70,7 +71,7 @@ static bool advance(chain *ch, const range *r)
         col->xm[col->n++] = xm, ch->quiet = 0;
     else
         ch->quiet++;
-    if (col->n < percolumn && ch->quiet < std::lround(quiettime / h))
+    if (col->n < percolumn && ch->quiet < r->quiet)
         return true;
     col->period = periodof(col->xm, col->n);
     col->x = ch->o.x, col->y = ch->o.y, col->z = ch->o.z;
@@ -105,7 +106,7 @@ void diagram(double from, double to, int n, int threads, void (*done)(const colu
              void *arg)
 {
     lastfrom = from, lastto = to, lastn = n;
-    range r{from, to, n, chainsof(n, threads), done, arg};
+    range r{from, to, n, chainsof(n, threads), std::lround(quiettime / h), done, arg};
     std::thread pool[maxthreads];
     int started = 0;
     for (int j = lanes; j < r.chains; j += lanes)
