@@ -74,9 +74,8 @@ static bool advance(chain *ch, const range *r)
     if (col->n < percolumn && ch->quiet < r->quiet)
         return true;
     col->period = periodof(col->xm, col->n);
-    col->x = ch->o.x, col->y = ch->o.y, col->z = ch->o.z;
     endc[col->k] = col->c, endperiod[col->k] = col->period;
-    endstate[col->k][0] = col->x, endstate[col->k][1] = col->y, endstate[col->k][2] = col->z;
+    endstate[col->k][0] = ch->o.x, endstate[col->k][1] = ch->o.y, endstate[col->k][2] = ch->o.z;
     r->done(col, ch->j, r->arg);
     if (col->k + 1 == ch->kend)
         return false;

@@ -18,7 +18,6 @@ struct column {
     int n;                // maxima found, percolumn but for a state at rest
     double xm[percolumn]; // the maxima, in the order the orbit reached them
     int period;           // periodof the maxima
-    double x, y, z;       // the state it ended in, where its right neighbour starts
 };
 
 // Returns the c at the centre of column k of n across from...to.
