@@ -41,6 +41,7 @@ struct chain {
 struct range {
     double from, to;
     int n, chains;
+    int maxima; // maxima in a column
     long quiet; // steps with no maximum that end a column: a state at rest
     void (*done)(const column *, int, void *);
     void *arg;
@@ -71,7 +72,7 @@ static bool advance(chain *ch, const range *r)
         col->xm[col->n++] = xm, ch->quiet = 0;
     else
         ch->quiet++;
-    if (col->n < percolumn && ch->quiet < r->quiet)
+    if (col->n < r->maxima && ch->quiet < r->quiet)
         return true;
     col->period = periodof(col->xm, col->n);
     endc[col->k] = col->c, endperiod[col->k] = col->period;
@@ -101,11 +102,18 @@ static void work(const range *r, int j)
                 ch[i--] = ch[--busy]; // the last one takes its place
 }
 
+void diagramchains(double from, double to, int n, int chains, int j, int m,
+                   void (*done)(const column *, int, void *), void *arg)
+{
+    range r{from, to, n, chains, m, std::lround(quiettime / h), done, arg};
+    work(&r, j);
+}
+
 void diagram(double from, double to, int n, int threads, void (*done)(const column *, int, void *),
              void *arg)
 {
     lastfrom = from, lastto = to, lastn = n;
-    range r{from, to, n, chainsof(n, threads), std::lround(quiettime / h), done, arg};
+    range r{from, to, n, chainsof(n, threads), percolumn, std::lround(quiettime / h), done, arg};
     std::thread pool[maxthreads];
     int started = 0;
     for (int j = lanes; j < r.chains; j += lanes)

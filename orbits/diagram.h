@@ -38,6 +38,15 @@ int chainstart(int n, int chains, int j);
 void diagram(double from, double to, int n, int threads,
              void (*done)(const column *, int chain, void *arg), void *arg);
 
+// Computes chains j ... j + lanes - 1 (those there are) of the chains that columns
+// 0...n-1 across from...to are split into, on the calling thread, with m maxima in each
+// column (1...percolumn), and calls done as diagram does: for a caller that runs its own
+// threads. The columns depend on how many chains there are, not on who computes them:
+// diagram on threads threads is this for j = 0, lanes, 2 lanes ... with chainsof(n,
+// threads) chains and m = percolumn. Not for doublings.
+void diagramchains(double from, double to, int n, int chains, int j, int m,
+                   void (*done)(const column *, int chain, void *arg), void *arg);
+
 // Finds the period doublings of the last diagram, on threads threads: wherever a column
 // of period p is followed, within a few columns that did not settle, by one of 2p, the
 // exact point from the first column's orbit (doubling). Stores them in increasing order

@@ -83,3 +83,26 @@ TEST(Diagram, EveryColumnOnceAndChainsStartSettled)
         }
     }
 }
+
+// The page's workers compute the chains in pieces, in whatever order they come free: the
+// columns are those of diagram on as many threads, bit for bit.
+TEST(Diagram, PiecesInAnyOrderAreTheDiagram)
+{
+    const int n = 12, threads = 2, chains = chainsof(n, threads);
+    static seen whole, pieces;
+    for (seen *s : {&whole, &pieces})
+        for (int &l : s->last)
+            l = -1;
+    diagram(5.2, 5.8, n, threads, record, &whole);
+    for (int j = (chains - 1) / lanes * lanes; j >= 0; j -= lanes) // the last piece first
+        diagramchains(5.2, 5.8, n, chains, j, percolumn, record, &pieces);
+    for (int k = 0; k < n; k++) {
+        SCOPED_TRACE(testing::Message() << "column " << k);
+        ASSERT_EQ(pieces.count[k], 1);
+        EXPECT_EQ(pieces.cols[k].c, whole.cols[k].c);
+        EXPECT_EQ(pieces.cols[k].period, whole.cols[k].period);
+        ASSERT_EQ(pieces.cols[k].n, whole.cols[k].n);
+        for (int i = 0; i < whole.cols[k].n; i++)
+            ASSERT_EQ(pieces.cols[k].xm[i], whole.cols[k].xm[i]) << "maximum " << i;
+    }
+}
