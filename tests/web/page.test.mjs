@@ -366,7 +366,7 @@ const layout = page => page.evaluate(() => {
   const p = document.getElementById('picture'), r = p.getBoundingClientRect();
   return {
     width, innerWidth, scrollWidth: document.documentElement.scrollWidth, outside,
-    picture: { left: r.left, width: r.width, height: r.height, frame: [p.width, p.height] },
+    picture: { left: r.left, width: r.width, height: r.height, bottom: r.bottom, frame: [p.width, p.height] },
   };
 });
 
@@ -380,6 +380,7 @@ function assertfits(seen, screen) {
 describe('the page fits the screen, with the picture 1:1 wherever 800 pixels fit', () => {
   const cases = [
     // where, screen, link, what is on show, the picture's width on the screen (0: hidden)
+    ['desktop', 1280, 800, '?c=5.7&r=24684', 'picture', 800],
     ['desktop', 1000, 900, '?c=5.7&r=24684', 'picture', 800],
     ['desktop', 800, 900, '?c=5.7&r=24684', 'picture', 800],
     ['desktop', 500, 900, '?c=5.7&r=24684', 'picture', 500],
@@ -399,6 +400,8 @@ describe('the page fits the screen, with the picture 1:1 wherever 800 pixels fit
       assert.equal(seen.picture.width, width, 'the picture\'s width: ' + what);
       assert.equal(seen.picture.height, width * 3 / 4, 'the picture is not 4:3: ' + what);
       assert.deepEqual(seen.picture.frame, [800, 600], 'the canvas\'s own frame: ' + what);
+      if (w >= 800) // the heading and the words above it leave the whole picture in the first screen
+        assert.ok(seen.picture.bottom <= h, 'the picture runs off the first screen: ' + what);
     });
   }
 });
@@ -477,5 +480,246 @@ describe('on a phone: 360×740, touch', () => {
     assert.equal(await page.$eval('#slider', e => e.value), '10');
     assert.equal(await activeid(page), 'cvalue', 'the new picture took the keys from the number field');
     assert.equal(await page.evaluate(() => visualViewport.scale), 1, 'the field zoomed');
+  });
+});
+
+// The orbit diagram under the picture, and what the current c does.
+
+const orbitsbin = process.env.ROESSLER_ORBITS;
+
+// Runs roessler-orbits of the native build with args; returns its stdout.
+function orbits(args) {
+  assert.ok(orbitsbin && fs.existsSync(orbitsbin),
+    `ROESSLER_ORBITS must name roessler-orbits of a native build (./check sets it), got '${orbitsbin}'`);
+  return new Promise(resolve => {
+    execFile(orbitsbin, args, (err, stdout, stderr) => {
+      assert.equal(err, null, `roessler-orbits ${args.join(' ')}: ${stdout} ${stderr}`);
+      resolve(stdout);
+    });
+  });
+}
+
+// The command's period ('2' or 'chaotic') and exponent for the c given as text.
+async function at(c) {
+  const [, period, lyap] = (await orbits(['--at', c])).trim().split('\n')[1].split(',');
+  return { period, lyap: Number(lyap) };
+}
+
+// Column k's c across from...to, as the command's columns have it.
+const columnc = (from, to, k) => from + (k + 0.5) * (to - from) / 800;
+
+// Waits until strip n (1 for the first, one more for each zoom) is complete; returns its record.
+async function strip(page, n) {
+  await until(page, `strip ${n} complete`, k => {
+    const s = window.roessler.strips;
+    return s.length >= k && s[k - 1].end !== null &&
+      document.getElementById('orbits').getAttribute('aria-busy') === 'false';
+  }, n);
+  return page.evaluate(k => window.roessler.strips[k - 1], n);
+}
+
+// Where column k of the strip is on the screen, half way down its plot, once it is in view.
+const column = (page, k) => page.$eval('#orbits', (e, k) => {
+  e.scrollIntoView({ block: 'center' });
+  const r = e.getBoundingClientRect();
+  return [r.left + (k + 0.5) / 800 * r.width, r.top + 0.45 * r.height];
+}, k);
+
+// Waits until the last picture is the complete one for c, given as text; returns its r.
+async function picturefor(page, c) {
+  await until(page, `the picture for c = ${c}`, v => {
+    const p = window.roessler.pictures, last = p[p.length - 1];
+    return last && last.c === v && last.end !== null;
+  }, c);
+  return page.evaluate(() => window.roessler.pictures.at(-1).r);
+}
+
+// What the page says of the current c: its period and exponent, once they are there.
+async function explained(page) {
+  await until(page, 'the period and exponent', () =>
+    document.getElementById('explain').getAttribute('aria-busy') === 'false');
+  return page.evaluate(() => ({
+    period: document.getElementById('period').textContent,
+    lyap: document.getElementById('lyapunov').textContent,
+    value: Number(document.getElementById('lyapunov').dataset.value),
+    settled: document.getElementById('settled').textContent,
+  }));
+}
+
+// The page's numbers are the command's: the period, and the exponent to its four places.
+async function assertcommand(page, c) {
+  const [shown, cmd] = await Promise.all([explained(page), at(c)]);
+  const what = `c = ${c}: the page ${JSON.stringify(shown)}, the command ${JSON.stringify(cmd)}`;
+  assert.equal(shown.period, cmd.period === 'chaotic' ? 'chaotic' : `period ${cmd.period}`, what);
+  assert.ok(Math.abs(shown.value - cmd.lyap) <= 0.00005 + 1e-12, what);
+  assert.equal(shown.lyap, (Math.abs(shown.value) < 0.0005 ? 0 : shown.value).toFixed(3), what);
+  assert.match(shown.settled, /^\(-?\d\.\d{3} after half the run of 20000, -?\d\.\d{3} after all of it\)$/, what);
+}
+
+// The columns of the strip with a lit pixel in the plot, and the lit pixels of column k.
+const lit = (page, k) => page.$eval('#orbits', (e, k) => {
+  const d = e.getContext('2d').getImageData(0, 0, 800, 180).data;
+  let columns = 0, ink = 0;
+  for (let x = 0; x < 800; x++) {
+    let any = false;
+    for (let y = 0; y < 180; y++) {
+      const i = (y * 800 + x) * 4;
+      if (d[i] + d[i + 1] + d[i + 2] > 60) any = true, ink += x === k;
+    }
+    columns += any;
+  }
+  return { columns, ink };
+}, k);
+
+describe('the orbit diagram under the picture', () => {
+  test('it fills in while the first picture draws, completes, and 5.7 has the command\'s numbers', async t => {
+    const page = await open(t, '?c=5.7&r=24684');
+    await pictures(page, 1);
+    const s = await strip(page, 1);
+    const p = await page.evaluate(() => window.roessler.pictures[0]);
+    const what = `strip ${JSON.stringify(s)}, picture ${JSON.stringify(p)}`;
+    assert.deepEqual([s.from, s.to], [2, 20], what);
+    assert.ok(s.first !== null && s.first < p.end, 'no column came while the first picture was drawn: ' + what);
+    assert.ok(s.end > p.end, what);
+    assert.equal((await lit(page, 0)).columns, 800, 'a column of the strip is empty');
+    await assertcommand(page, '5.7');
+    // the first picture is still the model's, the strip computing beside it
+    await assertmodel(await canvaspng(page, 'strip-5.7.png'), 5.7, 24684);
+  });
+
+  test('a click at the column of 3.5 draws that c\'s period 2, as the command has it', async t => {
+    const page = await open(t, '?c=5.7&r=1');
+    await pictures(page, 1);
+    await strip(page, 1);
+    const k = Math.floor((3.5 - 2) / 18 * 800), c = String(columnc(2, 20, k)); // 3.49625
+    const [x, y] = await column(page, k);
+    await page.mouse.move(x, y);
+    assert.equal(await page.$eval('#hover', e => e.textContent), `c = ${c}: period 2`);
+    await page.mouse.click(x, y);
+    const r = await picturefor(page, c);
+    assert.equal(await consoletext(page), `${params(Number(c))}\n${HINT}\nt = 1000.0 `);
+    assert.equal(await page.$eval('#link', e => e.getAttribute('href')), `?c=${c}&r=${r}`);
+    assert.equal(await page.$eval('#cvalue', e => e.value), c);
+    assert.equal(await page.$eval('#slider', e => e.value), '3.496');
+    await assertcommand(page, c);
+    await assertmodel(await canvaspng(page, 'strip-click.png'), Number(c), r);
+    // two points on the return map, and the marker on the column
+    const marks = await page.$eval('#returnmap', e => {
+      const d = e.getContext('2d').getImageData(0, 0, e.width, e.height).data;
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4) n += d[i] === 0xff && d[i + 1] === 0x80 && d[i + 2] === 0x50;
+      return n;
+    });
+    assert.equal(marks, 2 * 9, 'the return map of a period-2 orbit is two 3×3 points');
+  });
+
+  test('a Shift-drag zooms into the columns it spans, and the link keeps the zoom', async t => {
+    const page = await open(t, '?c=3.5&r=7');
+    await pictures(page, 1);
+    await strip(page, 1);
+    const [x0, y] = await column(page, 44), [x1] = await column(page, 89);
+    await page.keyboard.down('Shift');
+    await page.mouse.move(x0, y);
+    await page.mouse.down();
+    await page.mouse.move((x0 + x1) / 2, y);
+    await page.mouse.move(x1, y);
+    await page.mouse.up();
+    await page.keyboard.up('Shift');
+    const s = await strip(page, 2);
+    // columns 44...89: from 2 + 44 * 0.0225 to 2 + 90 * 0.0225, to a thousandth of the span
+    assert.deepEqual([s.from, s.to], [2.99, 4.025]);
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('from').value, document.getElementById('to').value]),
+      ['2.99', '4.025']);
+    const r = await page.evaluate(() => window.roessler.pictures[0].r);
+    assert.equal(await page.$eval('#link', e => e.getAttribute('href')), `?c=3.5&r=${r}&from=2.99&to=4.025`);
+    assert.equal((await lit(page, 0)).columns, 800, 'a column of the zoomed strip is empty');
+    assert.equal(await page.evaluate(() => window.roessler.pictures.length), 1, 'the zoom drew a picture');
+
+    // A click picks the zoomed column's c, the command's own for that column.
+    const csv = path.join(tmp, 'zoom.csv');
+    await orbits(['--columns', '800', '--from', '2.99', '--to', '4.025', '--csv', csv]);
+    const cs = [...new Set(fs.readFileSync(csv, 'utf8').trim().split('\n').slice(1).map(l => l.split(',')[0]))];
+    assert.equal(cs.length, 800);
+    for (const k of [0, 407, 799]) {
+      await page.mouse.click(...await column(page, k));
+      const c = String(columnc(2.99, 4.025, k));
+      await picturefor(page, c);
+      assert.ok(Math.abs(Number(c) - Number(cs[k])) <= 1e-9 * Number(c), `column ${k}: the page ${c}, the command ${cs[k]}`);
+    }
+    assert.equal(await page.evaluate(() => window.roessler.strips.length), 2, 'a click redrew the strip');
+  });
+
+  test('the fields zoom and the link opens the zoom; Whole range goes back', async t => {
+    const page = await open(t, '?c=5.7&r=3&from=5&to=6');
+    await pictures(page, 1);
+    let s = await strip(page, 1);
+    assert.deepEqual([s.from, s.to], [5, 6]);
+    assert.equal(await page.$eval('#link', e => e.getAttribute('href')), '?c=5.7&r=3&from=5&to=6');
+    assert.equal(await page.$eval('#whole', e => e.disabled), false);
+
+    // not a range: nothing is computed, and the page says why
+    for (const [a, b, note] of [['7', '6', 'from must be less than to'], ['1', '6', 'from and to must be numbers from 1.999 to 20.01'],
+      ['', '6', 'from and to must be numbers from 1.999 to 20.01']]) {
+      await page.fill('#from', a);
+      await page.fill('#to', b);
+      await page.click('#zoom button');
+      assert.equal(await page.$eval('#zoomnote', e => e.textContent), note, `from ${a} to ${b}`);
+    }
+    assert.equal(await page.evaluate(() => window.roessler.strips.length), 1);
+
+    await page.fill('#from', '3.8');
+    await page.fill('#to', '3.9');
+    await page.press('#to', 'Enter');
+    s = await strip(page, 2);
+    assert.deepEqual([s.from, s.to], [3.8, 3.9]);
+    assert.equal(await page.$eval('#zoomnote', e => e.textContent), '');
+    assert.equal(await page.$eval('#link', e => e.getAttribute('href')), '?c=5.7&r=3&from=3.8&to=3.9');
+    const k = 500, c = String(columnc(3.8, 3.9, k));
+    await page.mouse.move(...await column(page, k));
+    assert.equal(await page.$eval('#hover', e => e.textContent).then(t => t.replace(/: .*/, '')), `c = ${c}`);
+    assert.match(await page.$eval('#hover', e => e.textContent), /: (period \d+|chaotic)$/);
+
+    await page.click('#whole');
+    s = await strip(page, 3);
+    assert.deepEqual([s.from, s.to], [2, 20]);
+    assert.equal(await page.$eval('#link', e => e.getAttribute('href')), '?c=5.7&r=3');
+    assert.equal(await page.$eval('#whole', e => e.disabled), true);
+    assert.ok(c); // the column's c was read before the range went back
+  });
+
+  test('on a phone a tap picks a column and a drag follows the finger', async t => {
+    const page = await open(t, '?c=5.7&r=9', phone);
+    await pictures(page, 1);
+    await strip(page, 1);
+    assertfits(await layout(page), 360);
+    const c1 = String(columnc(2, 20, 66));
+    await page.tap('#orbits', { position: await page.$eval('#orbits', e => ({ x: 66.5 / 800 * e.getBoundingClientRect().width, y: 20 })) });
+    await picturefor(page, c1);
+    await assertcommand(page, c1);
+
+    // A finger from column 300 to column 500, in steps.
+    const [x0, y] = await column(page, 300), [x1] = await column(page, 500);
+    const cdp = await phone.newCDPSession(page);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: x0, y }] });
+    for (let i = 1; i <= 10; i++)
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: x0 + i * (x1 - x0) / 10, y }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    const last = await page.$eval('#cvalue', e => e.value);
+    const k = Math.round((Number(last) - 2) / 18 * 800 - 0.5);
+    assert.ok(k >= 495 && k <= 500 && last === String(columnc(2, 20, k)), `the drag ended at c = ${last}`);
+    const r = await picturefor(page, last);
+    await assertmodel(await canvaspng(page, 'strip-drag.png'), Number(last), r);
+    assert.equal(await page.evaluate(() => visualViewport.scale), 1, 'the touch zoomed');
+  });
+
+  test('without the orbit core the picture still draws, and the strip says why', async t => {
+    const page = await desktop.newPage();
+    t.after(() => page.close());
+    await page.route('**/orbits.wasm', route => route.fulfill({ status: 404, body: 'gone' }));
+    await page.goto(base + '?c=5.7&r=24684');
+    await pictures(page, 1);
+    await until(page, 'the strip given up', () => document.getElementById('orbits').getAttribute('aria-busy') === 'false');
+    assert.equal(await page.$eval('#stripnote', e => e.textContent), 'The orbit diagram could not be computed here: orbits.wasm: 404');
+    await assertmodel(await canvaspng(page, 'nocore.png'), 5.7, 24684);
   });
 });

@@ -1,0 +1,183 @@
+// The running program. Each start of it is a fresh instance of the compiled module
+// (createRoessler, from roessler.js), started with c as its first argument, as a console
+// would start it; its output goes to a terminal of the page's own (#console), its frame to
+// the canvas (#picture). Start reading at begin().
+
+import { terminal, put, render, text } from './terminal.js';
+
+const $ = id => document.getElementById(id);
+const picture = $('picture'), context = picture.getContext('2d');
+const shell = $('console');
+
+let compiled = null; // the compiled module, fetched once for every start
+let run = null;      // the program running now
+let pending = null;  // c to start once the picture being drawn is complete
+
+// For the tests and the benchmark: each picture's c, r and its start and end, page clock,
+// and the status the program ended with.
+export const record = { pictures: [], ended: null };
+
+// What the rest of the page hears of the program: a picture's start value (its c, as
+// given, and r), and whether a picture is being drawn.
+export const hooks = { started(c, r) {}, drawing(on) {} };
+
+export const current = () => run;
+
+function compile() {
+  if (!compiled)
+    compiled = fetch('roessler.wasm')
+      .then(r => { if (!r.ok) throw new Error('roessler.wasm: ' + r.status); return r.arrayBuffer(); })
+      .then(bytes => WebAssembly.compile(bytes));
+  return compiled;
+}
+
+function drawing(me, on) {
+  me.drawing = on;
+  hooks.drawing(on);
+}
+
+// Starts the program afresh with args: first is the link's start value (-1 for none),
+// input what is typed at its prompt, if it asks; focus gives the picture the keys once it
+// is shown (a new c from the slider or the strip leaves the keys where they are).
+export async function begin(args, { first = -1, input, focus = true } = {}) {
+  if (run) stop(run);
+  pending = null;
+  const me = { term: terminal(), args, first, input, focus, r: -1, drawing: false, over: false, file: '', wake: null };
+  run = me;
+  render(me.term, shell, true);
+  picture.hidden = true;
+  $('ended').hidden = true;
+  $('ask').hidden = true;
+  $('save').disabled = true;
+  keybuttons(false);
+  const wasm = await compile().catch(e => {
+    shell.textContent = 'the program could not be loaded: ' + e.message;
+    return null;
+  });
+  if (run !== me || !wasm) return;
+
+  const out = code => {
+    if (run === me && !me.over) {
+      put(me.term, code);
+      render(me.term, shell, false, () => run && run.term === me.term);
+    }
+  };
+  let given = null; // the characters of input still to be read
+  const stdin = () => {
+    if (input === undefined) {
+      // The program waits at its prompt: ask with what it wrote. The answer starts the
+      // program afresh with the typed line; this start reads the end of the input, and
+      // the page shows no more of it.
+      if (run === me && !me.over) {
+        me.over = true;
+        $('prompt').textContent = text(me.term);
+        $('ask').hidden = false;
+        $('answer').focus();
+      }
+      return null;
+    }
+    if (given === null) {
+      given = Array.from(input + '\n', ch => ch.charCodeAt(0));
+      given.forEach(out); // a terminal echoes the line as it is typed
+    }
+    return given.length ? given.shift() : null;
+  };
+
+  me.module = {
+    arguments: [...args], // the runtime puts the program name in front
+    first,
+    keys: [],
+    stopped: false,
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(wasm, imports).then(instance => receive(instance, wasm));
+      return {};
+    },
+    preRun: [() => me.module.FS.init(stdin, out, out)],
+    printErr: t => console.warn(t), // the runtime's own complaints
+    onExit: status => ended(me, status),
+    // The hooks of web/page.cpp.
+    show(rgba) {
+      if (run !== me) return;
+      const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+      context.putImageData(new ImageData(pixels, 800, 600), 0, 0);
+    },
+    window(title, file) {
+      if (run !== me) return;
+      document.title = title;
+      me.file = file;
+      picture.hidden = false;
+      $('save').disabled = false;
+      keybuttons(true);
+      if (me.focus) picture.focus({ preventScroll: true }); // R works with no click first
+    },
+    start(r) {
+      if (run !== me) return;
+      me.r = r;
+      drawing(me, true);
+      record.pictures.push({ c: args[0], r, start: performance.now(), end: null });
+      hooks.started(args.length ? args[0] : input.trim(), r);
+    },
+    done() {
+      if (run !== me) return;
+      drawing(me, false);
+      render(me.term, shell, true);
+      const p = record.pictures;
+      p[p.length - 1].end = performance.now();
+      if (pending !== null) {
+        const c = pending;
+        setTimeout(() => { if (run === me && pending === c) begin([c], { focus: false }); });
+      }
+    },
+    wait() { return new Promise(resolve => { me.wake = resolve; }); },
+    ended: status => ended(me, status),
+  };
+  createRoessler(me.module);
+}
+
+// The program has ended by itself: say so and offer to start it again.
+function ended(me, status) {
+  if (run !== me || me.over) return;
+  me.over = true;
+  if (me.drawing) drawing(me, false);
+  render(me.term, shell, true);
+  record.ended = status;
+  keybuttons(false);
+  $('ended').hidden = false;
+}
+
+// Closes the program as the window's close box would.
+function stop(me) {
+  me.over = true;
+  if (me.drawing) drawing(me, false);
+  if (!me.module) return;
+  me.module.stopped = true;
+  wake(me);
+}
+
+function wake(me) {
+  const w = me.wake;
+  me.wake = null;
+  if (w) w();
+}
+
+// Hands a key to the program's keyboard callback, as the window would: keys pressed
+// during a pass wait for it to be complete. False when no program takes keys now.
+export function press(k) {
+  if (!run || run.over || !run.module) return false;
+  run.module.keys.push(k);
+  wake(run);
+  return true;
+}
+
+// The buttons for the keys, for a screen with no keyboard: they work while the picture does.
+function keybuttons(on) {
+  $('newstart').disabled = !on;
+  $('end').disabled = !on;
+}
+
+// A new c starts the program afresh; while a picture is being drawn, the newest waits
+// for it, so that dragging draws as fast as the pictures come.
+export function want(c) {
+  if (run && run.drawing && !run.over) pending = c;
+  else begin([c], { focus: false });
+}
