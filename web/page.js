@@ -18,6 +18,7 @@ record.strips = strips;
 for (const id of ['slider', 'cvalue']) {
   $(id).min = String(crange.min);
   $(id).max = String(crange.max);
+  $(id).value = '5.7'; // until a link or an answer gives c
 }
 
 // Shows c in the slider and the number field, and on the strip.
@@ -43,7 +44,7 @@ function link() {
 hooks.started = (c, r) => {
   shown = { c, r };
   $('start').textContent = String(r);
-  if (inrange(Number(c))) mark(Number(c));
+  if (inrange(parseFloat(c))) mark(parseFloat(c)); // the leading number, as the program reads it
   link();
 };
 hooks.drawing = on => busy(on);

@@ -70,6 +70,7 @@ export async function begin(args, { first = -1, input, focus = true } = {}) {
       // the page shows no more of it.
       if (run === me && !me.over) {
         me.over = true;
+        hooks.drawing(false); // nothing is drawn while the page asks
         $('prompt').textContent = text(me.term);
         $('ask').hidden = false;
         $('answer').focus();
@@ -138,7 +139,7 @@ export async function begin(args, { first = -1, input, focus = true } = {}) {
 function ended(me, status) {
   if (run !== me || me.over) return;
   me.over = true;
-  if (me.drawing) drawing(me, false);
+  drawing(me, false);
   render(me.term, shell, true);
   record.ended = status;
   keybuttons(false);

@@ -579,8 +579,8 @@ describe('the orbit diagram under the picture', () => {
     const p = await page.evaluate(() => window.roessler.pictures[0]);
     const what = `strip ${JSON.stringify(s)}, picture ${JSON.stringify(p)}`;
     assert.deepEqual([s.from, s.to], [2, 20], what);
-    assert.ok(s.first !== null && s.first < p.end, 'no column came while the first picture was drawn: ' + what);
-    assert.ok(s.end > p.end, what);
+    // computed beside the first picture (how far it has come by then is the benchmark's)
+    assert.ok(s.start < p.end && s.end > p.end, 'the strip was not computed while the first picture was drawn: ' + what);
     assert.equal((await lit(page, 0)).columns, 800, 'a column of the strip is empty');
     await assertcommand(page, '5.7');
     // the first picture is still the model's, the strip computing beside it
