@@ -59,7 +59,8 @@ function fail(why) {
   broken = why;
   strip.setAttribute('aria-busy', 'false');
   $('stripnote').textContent = 'The orbit diagram could not be computed here: ' + why;
-  $('period').textContent = '';
+  for (const id of ['period', 'lyapunov', 'settled']) $(id).textContent = '';
+  $('explain').setAttribute('aria-busy', 'false');
 }
 
 // Gives every free worker the next job: the explanation of the current c first, unless
@@ -233,7 +234,7 @@ function hover(k) {
 export function mark(c) {
   marked = c;
   draw();
-  if (c === explaining && explainwanted === null) return;
+  if (broken || (c === explaining && explainwanted === null)) return;
   explainwanted = c;
   $('period').textContent = '…';
   $('lyapunov').textContent = '…';

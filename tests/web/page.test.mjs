@@ -720,6 +720,8 @@ describe('the orbit diagram under the picture', () => {
     await pictures(page, 1);
     await until(page, 'the strip given up', () => document.getElementById('orbits').getAttribute('aria-busy') === 'false');
     assert.equal(await page.$eval('#stripnote', e => e.textContent), 'The orbit diagram could not be computed here: orbits.wasm: 404');
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('explain').getAttribute('aria-busy'),
+      document.getElementById('lyapunov').textContent]), ['false', ''], 'the page still waits for an explanation');
     await assertmodel(await canvaspng(page, 'nocore.png'), 5.7, 24684);
   });
 });
