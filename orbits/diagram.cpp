@@ -37,7 +37,7 @@ struct chain {
     column col; // the current column
 };
 
-// What every chain of one diagram shares, read-only.
+// What the chains of one piece share, read-only.
 struct range {
     double from, to;
     int n, chains;
@@ -84,41 +84,35 @@ static bool advance(chain *ch, const range *r)
     return true;
 }
 
-// Computes chains j ... j + lanes - 1 (those there are) side by side.
-static void work(const range *r, int j)
-{
-    chain ch[lanes];
-    int busy = 0; // the chains still at work are ch[0 ... busy - 1]
-    for (; busy < lanes && j + busy < r->chains; busy++) {
-        chain *c = &ch[busy];
-        c->j = j + busy;
-        c->kend = chainstart(r->n, r->chains, j + busy + 1);
-        c->o = startat(0, startx, 0, 0);
-        begin(c, r, chainstart(r->n, r->chains, j + busy), firstsettle);
-    }
-    while (busy > 0)
-        for (int i = 0; i < busy; i++)
-            if (!advance(&ch[i], r))
-                ch[i--] = ch[--busy]; // the last one takes its place
-}
-
 void diagramchains(double from, double to, int n, int chains, int j, int m,
                    void (*done)(const column *, int, void *), void *arg)
 {
-    range r{from, to, n, chains, m, std::lround(quiettime / h), done, arg};
-    work(&r, j);
+    const range r{from, to, n, chains, m, std::lround(quiettime / h), done, arg};
+    chain ch[lanes];
+    int busy = 0; // the chains still at work are ch[0 ... busy - 1]
+    for (; busy < lanes && j + busy < chains; busy++) {
+        chain *c = &ch[busy];
+        c->j = j + busy;
+        c->kend = chainstart(n, chains, j + busy + 1);
+        c->o = startat(0, startx, 0, 0);
+        begin(c, &r, chainstart(n, chains, j + busy), firstsettle);
+    }
+    while (busy > 0)
+        for (int i = 0; i < busy; i++)
+            if (!advance(&ch[i], &r))
+                ch[i--] = ch[--busy]; // the last one takes its place
 }
 
 void diagram(double from, double to, int n, int threads, void (*done)(const column *, int, void *),
              void *arg)
 {
     lastfrom = from, lastto = to, lastn = n;
-    range r{from, to, n, chainsof(n, threads), percolumn, std::lround(quiettime / h), done, arg};
+    int chains = chainsof(n, threads);
     std::thread pool[maxthreads];
     int started = 0;
-    for (int j = lanes; j < r.chains; j += lanes)
-        pool[started++] = std::thread(work, &r, j);
-    work(&r, 0);
+    for (int j = lanes; j < chains; j += lanes)
+        pool[started++] = std::thread(diagramchains, from, to, n, chains, j, percolumn, done, arg);
+    diagramchains(from, to, n, chains, 0, percolumn, done, arg);
     for (int t = 0; t < started; t++)
         pool[t].join();
 }

@@ -166,10 +166,10 @@ static double atlyap[maxat];
 
 static void atwork(char **cs, int n, int t, int threads)
 {
-    static double xm[maxthreads][2 * maxperiod];
+    static double xm[maxthreads][periodmaxima];
     for (int i = t; i < n; i += threads) {
         double half;
-        analyse(atof(cs[i]), xm[t], 2 * maxperiod, &atperiod[i], &atlyap[i], &half);
+        analyse(atof(cs[i]), xm[t], periodmaxima, &atperiod[i], &atlyap[i], &half);
         tick();
     }
 }

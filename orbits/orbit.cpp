@@ -47,8 +47,8 @@ int maxima(orbit *o, double *xm, int n)
 
 int periodof(const double *xm, int n)
 {
-    if (n > 2 * maxperiod)
-        xm += n - 2 * maxperiod, n = 2 * maxperiod;
+    if (n > periodmaxima)
+        xm += n - periodmaxima, n = periodmaxima;
     for (int p = 1; p <= maxperiod && p < n; p++) {
         int i = 0;
         while (i + p < n && std::fabs(xm[i + p] - xm[i]) <= sametol)

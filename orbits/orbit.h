@@ -10,6 +10,8 @@ constexpr double startx = -3;        // orbits start at (startx, 0, 0), as the v
 constexpr double firstsettle = 1000; // transient from that start, model time
 constexpr double lyaptime = 20000;   // the run that gives the largest Lyapunov exponent
 
+constexpr int periodmaxima = 2 * maxperiod; // the last maxima that periodof reads
+
 // One trajectory for one c, followed a step at a time, with the two samples of x before
 // the current one that finding a maximum needs.
 struct orbit {
@@ -37,7 +39,7 @@ void settle(orbit *o, double time);
 int maxima(orbit *o, double *xm, int n);
 
 // Returns the number of maxima after which xm[0...n-1] repeats to within sametol, from 1
-// to maxperiod, or chaotic when none does. Only the last 2 maxperiod maxima count: they
+// to maxperiod, or chaotic when none does. Only the last periodmaxima maxima count: they
 // are the furthest from the transient, which near a bifurcation dies away slowly.
 int periodof(const double *xm, int n);
 

@@ -34,7 +34,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void explain(double c)
     static double xm[mapsize];
     int period;
     double lyap, half;
-    analyse(c, xm, 2 * maxperiod, &period, &lyap, &half);
+    analyse(c, xm, periodmaxima, &period, &lyap, &half); // as --at
     orbit o = startat(c, startx, 0, 0);
     settle(&o, firstsettle);
     webexplained(period, lyap, half, xm, maxima(&o, xm, mapsize));

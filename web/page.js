@@ -34,10 +34,11 @@ function setc(text) {
 // The link to what is on the page: the picture's c and r, and the strip's range unless it
 // is the whole one.
 let shown = null; // the picture's c, as given, and r
+const iswhole = (a, b) => a === whole[0] && b === whole[1];
 function link() {
   if (!shown) return;
   const [a, b] = range();
-  const zoom = a === whole[0] && b === whole[1] ? '' : `&from=${a}&to=${b}`;
+  const zoom = iswhole(a, b) ? '' : `&from=${a}&to=${b}`;
   $('link').href = '?c=' + encodeURIComponent(shown.c) + '&r=' + shown.r + zoom;
 }
 
@@ -94,7 +95,7 @@ function zoom(a, b) {
   $('from').removeAttribute('aria-invalid');
   $('to').removeAttribute('aria-invalid');
   $('zoomnote').textContent = '';
-  $('whole').disabled = a === whole[0] && b === whole[1];
+  $('whole').disabled = iswhole(a, b);
   const [a0, b0] = range();
   if (a !== a0 || b !== b0) showrange(a, b);
   link();
@@ -102,11 +103,11 @@ function zoom(a, b) {
 $('zoom').addEventListener('submit', e => {
   e.preventDefault();
   const a = Number($('from').value), b = Number($('to').value);
-  const fromok = $('from').value.trim() !== '' && inrange(a), took = $('to').value.trim() !== '' && inrange(b);
-  if (fromok && took && a < b) return zoom(a, b);
-  if (!fromok) $('from').setAttribute('aria-invalid', 'true');
-  if (!took) $('to').setAttribute('aria-invalid', 'true');
-  $('zoomnote').textContent = fromok && took ? 'from must be less than to'
+  const aok = $('from').value.trim() !== '' && inrange(a), bok = $('to').value.trim() !== '' && inrange(b);
+  if (aok && bok && a < b) return zoom(a, b);
+  if (!aok) $('from').setAttribute('aria-invalid', 'true');
+  if (!bok) $('to').setAttribute('aria-invalid', 'true');
+  $('zoomnote').textContent = aok && bok ? 'from must be less than to'
     : `from and to must be numbers from ${crange.min} to ${crange.max}`;
 });
 $('whole').addEventListener('click', () => zoom(...whole));

@@ -3,6 +3,7 @@
 // would start it; its output goes to a terminal of the page's own (#console), its frame to
 // the canvas (#picture). Start reading at begin().
 
+import { compile } from './compile.js';
 import { terminal, put, render, text } from './terminal.js';
 
 const $ = id => document.getElementById(id);
@@ -23,11 +24,8 @@ export const hooks = { started(c, r) {}, drawing(on) {} };
 
 export const current = () => run;
 
-function compile() {
-  if (!compiled)
-    compiled = fetch('roessler.wasm')
-      .then(r => { if (!r.ok) throw new Error('roessler.wasm: ' + r.status); return r.arrayBuffer(); })
-      .then(bytes => WebAssembly.compile(bytes));
+function program() {
+  if (!compiled) compiled = compile('roessler.wasm');
   return compiled;
 }
 
@@ -50,7 +48,7 @@ export async function begin(args, { first = -1, input, focus = true } = {}) {
   $('ask').hidden = true;
   $('save').disabled = true;
   keybuttons(false);
-  const wasm = await compile().catch(e => {
+  const wasm = await program().catch(e => {
     shell.textContent = 'the program could not be loaded: ' + e.message;
     return null;
   });

@@ -5,6 +5,8 @@
 // the range from...to is c = from + (k + 0.5) (to - from) / 800, as roessler-orbits
 // --columns 800 --from ... --to ... has it. Start reading at showrange().
 
+import { compile } from './compile.js';
+
 const $ = id => document.getElementById(id);
 const strip = $('orbits'), pen = strip.getContext('2d');
 const mapcanvas = $('returnmap'), mappen = mapcanvas.getContext('2d');
@@ -31,7 +33,6 @@ let filled = 0;        // columns come
 let generation = 0;    // of the strip's range: a worker's answer for an older one is dropped
 let marked = null;     // the c on the picture
 let hovered = -1;      // the column under the pointer
-let picked = null;     // what a pick, a drag or a touch on the strip does: set by the page
 
 // The workers. The page's own thread draws the picture: there is a worker for every other
 // core, and the rest of the cores are used while no picture is drawn.
@@ -73,7 +74,7 @@ function dispatch() {
     const me = pool[i];
     if (me.job) continue;
     if (explainwanted !== null && (pool.length > 1 || !pieces.length)) {
-      me.job = { c: explainwanted, id: generation };
+      me.job = { c: explainwanted };
       explaining = explainwanted;
       explainwanted = null;
     } else if (pieces.length && i < wanted) {
@@ -175,7 +176,8 @@ function cstep() {
   return [1, 2, 5, 10].map(m => m * p).find(s => s >= raw);
 }
 
-let band = null; // the columns a Shift-drag has spanned so far, [first, last]
+let band = null; // the columns a Shift-drag has spanned so far, [where it began, where it is]
+const spanned = () => band[0] <= band[1] ? band : [band[1], band[0]]; // left, right
 
 function draw() {
   pen.fillStyle = '#000';
@@ -194,7 +196,7 @@ function draw() {
   }
   if (band) {
     pen.fillStyle = 'rgba(150, 200, 255, 0.25)';
-    const [a, b] = band[0] <= band[1] ? band : [band[1], band[0]];
+    const [a, b] = spanned();
     pen.fillRect(a, 0, b - a + 1, areah);
   }
   const k = marked === null ? -1 : colof(marked);
@@ -274,7 +276,7 @@ function returnmap(xm) {
   mappen.moveTo(px(lo), py(lo));
   mappen.lineTo(px(hi), py(hi));
   mappen.stroke();
-  mappen.fillStyle = "#ff8050";
+  mappen.fillStyle = '#ff8050';
   for (let i = 1; i < xm.length; i++) mappen.fillRect(Math.round(px(xm[i - 1])) - 1, Math.round(py(xm[i])) - 1, 3, 3);
 }
 
@@ -287,7 +289,6 @@ export function busy(drawing) {
 // Starts the strip: onpick(c) is called with the text of a column's c on a click, a drag
 // or a touch; onzoom(from, to) when a Shift-drag spans columns.
 export function startstrip(onpick, onzoom, a = whole[0], b = whole[1]) {
-  picked = onpick;
   let mode = null; // 'pick' or 'zoom' while a pointer is down
   strip.addEventListener('pointerdown', e => {
     if (e.button !== 0) return;
@@ -299,19 +300,19 @@ export function startstrip(onpick, onzoom, a = whole[0], b = whole[1]) {
       draw();
     } else {
       mode = 'pick';
-      picked(String(cof(k)));
+      onpick(String(cof(k)));
     }
     e.preventDefault();
   });
   strip.addEventListener('pointermove', e => {
     const k = under(e);
     if (k !== hovered) hover(k);
-    if (mode === 'pick' && cof(k) !== marked) picked(String(cof(k)));
+    if (mode === 'pick' && cof(k) !== marked) onpick(String(cof(k)));
     else if (mode === 'zoom' && k !== band[1]) band[1] = k, draw();
   });
   const up = e => {
     if (mode === 'zoom' && e.type === 'pointerup') {
-      const [a0, b0] = band[0] <= band[1] ? band : [band[1], band[0]];
+      const [a0, b0] = spanned();
       band = null;
       draw();
       if (b0 > a0) { // from the left edge of the first column to the right edge of the last,
@@ -335,10 +336,7 @@ export function startstrip(onpick, onzoom, a = whole[0], b = whole[1]) {
     return;
   }
   showrange(a, b);
-  fetch('orbits.wasm')
-    .then(r => { if (!r.ok) throw new Error('orbits.wasm: ' + r.status); return r.arrayBuffer(); })
-    .then(bytes => WebAssembly.compile(bytes))
-    .then(m => { compiled = m; dispatch(); }, e => fail(e.message));
+  compile('orbits.wasm').then(m => { compiled = m; dispatch(); }, e => fail(e.message));
 }
 
 export const range = () => [from, to];

@@ -556,20 +556,20 @@ async function assertcommand(page, c) {
   assert.match(shown.settled, /^\(-?\d\.\d{3} after half the run of 20000, -?\d\.\d{3} after all of it\)$/, what);
 }
 
-// The columns of the strip with a lit pixel in the plot, and the lit pixels of column k.
-const lit = (page, k) => page.$eval('#orbits', (e, k) => {
+// How many columns of the strip have a lit pixel in the plot.
+const lit = page => page.$eval('#orbits', e => {
   const d = e.getContext('2d').getImageData(0, 0, 800, 180).data;
-  let columns = 0, ink = 0;
+  let columns = 0;
   for (let x = 0; x < 800; x++) {
     let any = false;
     for (let y = 0; y < 180; y++) {
       const i = (y * 800 + x) * 4;
-      if (d[i] + d[i + 1] + d[i + 2] > 60) any = true, ink += x === k;
+      if (d[i] + d[i + 1] + d[i + 2] > 60) any = true;
     }
     columns += any;
   }
-  return { columns, ink };
-}, k);
+  return columns;
+});
 
 describe('the orbit diagram under the picture', () => {
   test('it fills in while the first picture draws, completes, and 5.7 has the command\'s numbers', async t => {
@@ -581,7 +581,7 @@ describe('the orbit diagram under the picture', () => {
     assert.deepEqual([s.from, s.to], [2, 20], what);
     // computed beside the first picture (how far it has come by then is the benchmark's)
     assert.ok(s.start < p.end && s.end > p.end, 'the strip was not computed while the first picture was drawn: ' + what);
-    assert.equal((await lit(page, 0)).columns, 800, 'a column of the strip is empty');
+    assert.equal(await lit(page), 800, 'a column of the strip is empty');
     await assertcommand(page, '5.7');
     // the first picture is still the model's, the strip computing beside it
     await assertmodel(await canvaspng(page, 'strip-5.7.png'), 5.7, 24684);
@@ -632,7 +632,7 @@ describe('the orbit diagram under the picture', () => {
       ['2.99', '4.025']);
     const r = await page.evaluate(() => window.roessler.pictures[0].r);
     assert.equal(await page.$eval('#link', e => e.getAttribute('href')), `?c=3.5&r=${r}&from=2.99&to=4.025`);
-    assert.equal((await lit(page, 0)).columns, 800, 'a column of the zoomed strip is empty');
+    assert.equal(await lit(page), 800, 'a column of the zoomed strip is empty');
     assert.equal(await page.evaluate(() => window.roessler.pictures.length), 1, 'the zoom drew a picture');
 
     // A click picks the zoomed column's c, the command's own for that column.
@@ -684,7 +684,6 @@ describe('the orbit diagram under the picture', () => {
     assert.deepEqual([s.from, s.to], [2, 20]);
     assert.equal(await page.$eval('#link', e => e.getAttribute('href')), '?c=5.7&r=3');
     assert.equal(await page.$eval('#whole', e => e.disabled), true);
-    assert.ok(c); // the column's c was read before the range went back
   });
 
   test('on a phone a tap picks a column and a drag follows the finger', async t => {
