@@ -104,9 +104,10 @@ class Picture(ViewerCase):
                 self.assertpicture(rgb, 2.0, LATER, n - 1)
 
     def test_resize_keeps_one_unit_one_pixel(self):
-        # A larger window gets one new pass. Shrinking gets one or two under Xvfb: the
-        # ConfigureNotify and the Expose of a shrink can be handled on either side of a pass.
-        for size, more in [((1000, 700), [1]), ((600, 400), [1, 2])]:
+        # A new size gets one new pass, or two under Xvfb: the ConfigureNotify and the
+        # Expose that follows it can be handled on either side of a pass (seen for a
+        # shrink, and for a larger window on a busy machine). The picture is the last pass.
+        for size, more in [((1000, 700), [1, 2]), ((600, 400), [1, 2])]:
             with self.subTest(size=size):
                 v = self.frozen(5.7, NEWYEAR)
                 v.steadygrab()
