@@ -23,6 +23,9 @@ const wait = { timeout: 120000 }; // a pass on two busy cores can take seconds
 const PROMPT = 'Input parameter c (2<c<20): ';
 const HINT = 'Press ESC to close the window.';
 const params = c => `a=0.20 b=0.20 c=${c.toFixed(2).padStart(5)}`;
+// The range of c that the program accepts, from its own header: the page's bounds are these.
+const header = fs.readFileSync(path.join(here, '../../app/params.h'), 'utf8');
+const [cmin, cmax] = ['cmin', 'cmax'].map(n => Number(new RegExp(`constexpr double ${n} = ([0-9.]+);`).exec(header)[1]));
 
 let server, base, browser, desktop, phone, tmp;
 
@@ -658,14 +661,17 @@ describe('the orbit diagram under the picture', () => {
     assert.equal(await page.$eval('#whole', e => e.disabled), false);
 
     // not a range: nothing is computed, and the page says why
-    for (const [a, b, note] of [['7', '6', 'from must be less than to'], ['1', '6', 'from and to must be numbers from 1.999 to 20.01'],
-      ['', '6', 'from and to must be numbers from 1.999 to 20.01']]) {
+    const outside = `from and to must be numbers from ${cmin} to ${cmax}`;
+    for (const [a, b, note] of [['7', '6', 'from must be less than to'], ['1', '6', outside], ['', '6', outside],
+      [String(cmin - 0.001), '6', outside], ['5', String(cmax + 0.001), outside]]) {
       await page.fill('#from', a);
       await page.fill('#to', b);
       await page.click('#zoom button');
       assert.equal(await page.$eval('#zoomnote', e => e.textContent), note, `from ${a} to ${b}`);
     }
     assert.equal(await page.evaluate(() => window.roessler.strips.length), 1);
+    assert.deepEqual(await page.$$eval('#slider, #cvalue', es => es.map(e => [Number(e.min), Number(e.max)])),
+      [[cmin, cmax], [cmin, cmax]], 'the slider and the number field');
 
     await page.fill('#from', '3.8');
     await page.fill('#to', '3.9');
