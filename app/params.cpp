@@ -22,6 +22,8 @@ double sp     = -0.2588;
 double st     = 0.5;
 // clang-format on
 
+void setscale() { scale = scale0 / c0; }
+
 bool acceptc(double c) { return c >= cmin && c <= cmax; } // this way round NaN fails
 
 bool parsec(const char *text, double *c)

@@ -1,6 +1,7 @@
 #pragma once
-// The program-wide model, step and view values. All but c0 and scale hold their fixed
-// values from the start; start-up sets c0 and scale once, before the window exists.
+// The program-wide model, step and view values, and the fixed values every part of the
+// project reads: the frame, the start, the range of c. All but c0 and scale hold their
+// fixed values from the start; start-up sets c0 and scale once, before the window exists.
 // Read-only from then on.
 
 // clang-format off
@@ -19,10 +20,18 @@ extern double scale;  // pixels per model unit, scale0 / c0
 extern double cp;     // cos of the axes' azimuth (-15 degrees), four places
 extern double sp;     // sin of the axes' azimuth (-15 degrees), four places
 extern double st;     // sin of the axes' elevation (30 degrees)
+
+constexpr int    framew = 800;   // the frame every picture is drawn in, pixels: columns 0...799
+constexpr int    frameh = 600;   // and rows 0...599, the window's size at start
+constexpr double startx = -3;    // trajectories start near (startx, 0, 0), model units
+constexpr double cmin   = 1.999; // the smallest c accepted: wider than the prompt says
+constexpr double cmax   = 20.01; // the largest
+constexpr double clow   = 2;     // the range the prompt names, 2 < c < 20: what a view of
+constexpr double chigh  = 20;    //   all of c shows, such as the orbit diagram's
 // clang-format on
 
-constexpr double cmin = 1.999; // the smallest c accepted: wider than the prompt says
-constexpr double cmax = 20.01; // the largest
+// Sets scale for the accepted c0: scale0 / c0, so that every c draws about as wide.
+void setscale();
 
 // Returns whether c is a number in cmin...cmax.
 bool acceptc(double c);

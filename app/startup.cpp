@@ -30,10 +30,10 @@ int main(int argc, char **argv)
     printf("a=%4.2f b=%4.2f c=%5.2f\n", a0, b0, c0);
     puts("Press ESC to close the window.");
     fflush(stdout);
-    scale = scale0 / c0;
+    setscale();
 
     glutInitWindowPosition(100, 100);
-    glutInitWindowSize(800, 600);
+    glutInitWindowSize(framew, frameh);
     platforminit(&argc, argv); // glutInit: c stays in argv, GLUT takes only its own options
     glutInitDisplayMode(GLUT_RGBA | GLUT_SINGLE);
     glutCreateWindow("Roessler attractor");

@@ -8,12 +8,13 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "app/params.h"
 #include "app/platform.h"
 
 void Init()
 {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glOrtho(0, 800, 600, 0, -1, 1); // until the first resize replaces it
+    glOrtho(0, framew, frameh, 0, -1, 1); // until the first resize replaces it
     srand(unsigned(time(nullptr)));
 }
 

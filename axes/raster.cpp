@@ -12,14 +12,13 @@
 
 #include <cstdint>
 
-static const int iw = 800; // frame width, pixels
-static const int ih = 600; // frame height, pixels
+#include "app/params.h"
 
 // Walks from (a, b) to the major coordinate aend > a, one pixel per major step, moving b
 // by step whenever err runs out; a is the column, or the row when steep.
 static void walk(int64_t a, int64_t b, int64_t aend, int64_t da, int64_t db, int step, bool steep)
 {
-    int64_t alim = steep ? ih : iw, blim = steep ? iw : ih;
+    int64_t alim = steep ? frameh : framew, blim = steep ? framew : frameh;
     int64_t err = da >> 1;
 
     if (a < -1) {
@@ -47,8 +46,8 @@ static void walk(int64_t a, int64_t b, int64_t aend, int64_t da, int64_t db, int
 
 void gline(int x1, int y1, int x2, int y2)
 {
-    if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= iw && x2 >= iw) ||
-        (y1 >= ih && y2 >= ih))
+    if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= framew && x2 >= framew) ||
+        (y1 >= frameh && y2 >= frameh))
         return;
 
     int xmin = x1 < x2 ? x1 : x2, xmax = x1 < x2 ? x2 : x1;
@@ -58,10 +57,10 @@ void gline(int x1, int y1, int x2, int y2)
     glPointSize(1.0f);
     glBegin(GL_POINTS);
     if (dx == 0) { // the column is inside: rejection saw to that
-        for (int64_t y = ymin < 0 ? 0 : ymin; y <= ymax && y < ih; y++)
+        for (int64_t y = ymin < 0 ? 0 : ymin; y <= ymax && y < frameh; y++)
             glVertex2i(x1, int(y));
     } else if (dy == 0) {
-        for (int64_t x = xmin < 0 ? 0 : xmin; x <= xmax && x < iw; x++)
+        for (int64_t x = xmin < 0 ? 0 : xmin; x <= xmax && x < framew; x++)
             glVertex2i(int(x), y1);
     } else if (dx > dy) { // shallow: one pixel per column
         if (x1 < x2)

@@ -9,6 +9,7 @@
 #include "app/params.h"
 #include "trajectory/colour.h"
 #include "trajectory/model.h"
+#include "trajectory/pass.h"
 #include "trajectory/projection.h"
 
 struct state {
@@ -19,10 +20,10 @@ struct state {
 static void setc()
 {
     c0 = 5.7;
-    scale = scale0 / c0;
+    setscale();
 }
 
-// Returns 8192 states of a real run, every 8th step after 10 units of model time, so
+// Returns 8192 states of a real run, every 8th point after 10 units of model time, so
 // that the projection and colour see the attractor's own spread of values and heights.
 static const std::vector<state> &sample()
 {
@@ -30,14 +31,13 @@ static const std::vector<state> &sample()
     if (!s.empty())
         return s;
     setc();
-    state p{-3.0, 0.0, 0.0};
-    for (int n = 0; n < 5000 + 8 * 8192; n++) {
-        if (n >= 5000 && (n - 5000) % 8 == 0)
-            s.push_back(p);
-        state q;
-        rng(p.x, p.y, p.z, &q.x, &q.y, &q.z);
-        p = q;
-    }
+    trajectory(
+        startx,
+        [](int n, double, double x, double y, double z, void *) {
+            if (n >= 5000 && (n - 5000) % 8 == 0 && s.size() < 8192)
+                s.push_back(state{x, y, z});
+        },
+        nullptr);
     return s;
 }
 
@@ -123,25 +123,21 @@ BENCHMARK(BM_point);
 static void BM_pass(benchmark::State &bs)
 {
     setc();
-    for (auto _ : bs) {
-        double x = -3.0, y = 0.0, z = 0.0;
-        for (int n = 0; n <= 500000; n++) {
-            int ix, iy;
-            chg(x, y, z, &ix, &iy);
-            float r, g, b;
-            colour(dt * n, z, &r, &g, &b);
-            benchmark::DoNotOptimize(ix);
-            benchmark::DoNotOptimize(iy);
-            benchmark::DoNotOptimize(r);
-            benchmark::DoNotOptimize(g);
-            benchmark::DoNotOptimize(b);
-            double xn, yn, zn;
-            rng(x, y, z, &xn, &yn, &zn);
-            x = xn;
-            y = yn;
-            z = zn;
-        }
-    }
+    for (auto _ : bs)
+        trajectory(
+            startx,
+            [](int, double t, double x, double y, double z, void *) {
+                int ix, iy;
+                chg(x, y, z, &ix, &iy);
+                float r, g, b;
+                colour(t, z, &r, &g, &b);
+                benchmark::DoNotOptimize(ix);
+                benchmark::DoNotOptimize(iy);
+                benchmark::DoNotOptimize(r);
+                benchmark::DoNotOptimize(g);
+                benchmark::DoNotOptimize(b);
+            },
+            nullptr);
     bs.SetItemsProcessed(bs.iterations() * 500001);
 }
 BENCHMARK(BM_pass)->Unit(benchmark::kMillisecond);

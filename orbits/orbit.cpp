@@ -15,7 +15,7 @@ double peakat(double a, double b, double d) { return (d - a) / (2 * (b + b - a -
 bool stepmax(orbit *o, double *xm)
 {
     double xn, yn, zn;
-    rk4(o->c, o->x, o->y, o->z, &xn, &yn, &zn);
+    rk4(a0, b0, o->c, o->x, o->y, o->z, &xn, &yn, &zn);
     o->x2 = o->x1;
     o->x1 = o->x;
     o->x = xn, o->y = yn, o->z = zn;
@@ -70,8 +70,8 @@ double lyapunov(double c, double x, double y, double z, double time, double *hal
     for (long k = 1; k <= pulls; k++) {
         for (long n = 0; n < every; n++) {
             double xn, yn, zn, un, vn, wn;
-            rk4(c, x, y, z, &xn, &yn, &zn);
-            rk4(c, u, v, w, &un, &vn, &wn);
+            rk4(a0, b0, c, x, y, z, &xn, &yn, &zn);
+            rk4(a0, b0, c, u, v, w, &un, &vn, &wn);
             x = xn, y = yn, z = zn;
             u = un, v = vn, w = wn;
         }

@@ -1,13 +1,15 @@
 #pragma once
 // What one c does in the long run, on the viewer's own step: the successive maxima of x
-// along its orbit, the period they repeat with, and the largest Lyapunov exponent.
+// along its orbit, the period they repeat with, and the largest Lyapunov exponent. Orbits
+// start at (startx, 0, 0), as the viewer's do.
+
+#include "app/params.h"
 
 constexpr int maxperiod = 32;        // an orbit that needs more maxima to repeat is chaotic
 constexpr double sametol = 1e-3;     // maxima this close are one and the same, model units
 constexpr int chaotic = 0;           // the period of an orbit that does not repeat
 constexpr double quiettime = 100;    // time with no maximum: a state at rest (a turn takes 6)
-constexpr double startx = -3;        // orbits start at (startx, 0, 0), as the viewer's do
-constexpr double firstsettle = 1000; // transient from that start, model time
+constexpr double firstsettle = 1000; // transient from (startx, 0, 0), model time
 constexpr double lyaptime = 20000;   // the run that gives the largest Lyapunov exponent
 
 constexpr int periodmaxima = 2 * maxperiod; // the last maxima that periodof reads

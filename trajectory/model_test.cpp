@@ -10,11 +10,11 @@ TEST(Model, RightHandSideAtStart)
 {
     c0 = 5.7;
     double fx, fy, fz;
-    rhs(c0, -3, 0, 0, &fx, &fy, &fz);
+    rhs(a0, b0, c0, -3.0, 0.0, 0.0, &fx, &fy, &fz);
     EXPECT_EQ(fx, 0.0);
     EXPECT_EQ(fy, -3.0);
     EXPECT_EQ(fz, 0.2);
-    rhs(c0, 1, 2, 3, &fx, &fy, &fz); // worked on paper: -2-3, 1+0.4, (1-5.7)*3+0.2
+    rhs(a0, b0, c0, 1.0, 2.0, 3.0, &fx, &fy, &fz); // worked on paper: -2-3, 1+0.4, (1-5.7)*3+0.2
     EXPECT_DOUBLE_EQ(fx, -5);
     EXPECT_DOUBLE_EQ(fy, 1.4);
     EXPECT_DOUBLE_EQ(fz, -13.9);

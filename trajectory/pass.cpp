@@ -15,33 +15,18 @@
 #include "trajectory/model.h"
 #include "trajectory/projection.h"
 
-// Returns a 15-bit start value, 0...32767, from the top bits of rand whatever RAND_MAX is.
-static int rand15() { return rand() / (RAND_MAX / 32768 + 1); }
+int startr(int v) { return v / (RAND_MAX / 32768 + 1); }
 
-void display()
+double startof(int r) { return (r / 32768.0 - 0.5) * 0.001 + startx; }
+
+void trajectory(double x, void (*point)(int, double, double, double, double, void *), void *arg)
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    axes();
-
-    double x = (rand15() / 32768.0 - 0.5) * 0.001 - 3.0, y = 0.0, z = 0.0;
+    double y = 0.0, z = 0.0;
     int n = 0;
     double t;
     do {
         t = dt * n;
-        int ix, iy;
-        chg(x, y, z, &ix, &iy);
-        float r, g, b;
-        colour(t, z, &r, &g, &b);
-        glColor4f(r, g, b, 0.0f);
-        glPointSize(1.0f);
-        glBegin(GL_POINTS);
-        glVertex2i(ix, iy); // outside the frame OpenGL clips it
-        glEnd();
-        if (n % 500 == 0) {
-            glFlush();
-            printf("\rt = %5.1f ", t);
-            fflush(stdout);
-        }
+        point(n, t, x, y, z, arg);
         n = n + 1;
         double xn, yn, zn;
         rng(x, y, z, &xn, &yn, &zn);
@@ -49,4 +34,30 @@ void display()
         y = yn;
         z = zn;
     } while (!(t > tmax - 0.5 * dt)); // the point at t = tmax is the last, and on a flush
+}
+
+// One point of the picture: its own primitive, and every 500th a flush and a stamp.
+static void plot(int n, double t, double x, double y, double z, void *)
+{
+    int ix, iy;
+    chg(x, y, z, &ix, &iy);
+    float r, g, b;
+    colour(t, z, &r, &g, &b);
+    glColor4f(r, g, b, 0.0f);
+    glPointSize(1.0f);
+    glBegin(GL_POINTS);
+    glVertex2i(ix, iy); // outside the frame OpenGL clips it
+    glEnd();
+    if (n % 500 == 0) {
+        glFlush();
+        printf("\rt = %5.1f ", t);
+        fflush(stdout);
+    }
+}
+
+void display()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    axes();
+    trajectory(startof(startr(rand())), plot, nullptr);
 }

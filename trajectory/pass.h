@@ -1,6 +1,19 @@
 #pragma once
-// One picture: the display callback.
+// One picture: the display callback, and the trajectory loop that its pass runs.
+
+// Returns the 15-bit start value r, 0...32767, that a pass takes from a value v of rand:
+// its top bits, whatever RAND_MAX is.
+int startr(int v);
+
+// Returns the x of the start (x, 0, 0) that the start value r gives: within 0.0005 of
+// startx, a point of its own for each r.
+double startof(int r);
+
+// Follows the trajectory from (x, 0, 0) with rng up to tmax: calls point(n, t, x, y, z,
+// arg) for each state, n = 0...500000 at t = dt*n, before stepping on from it.
+void trajectory(double x, void (*point)(int n, double t, double x, double y, double z, void *arg),
+                void *arg);
 
 // Clears the window, draws the axes and one whole trajectory pass from a fresh random
-// start near (-3, 0, 0) up to tmax, printing the model time every 500 points.
+// start near (startx, 0, 0) up to tmax, printing the model time every 500 points.
 void display();

@@ -10,7 +10,6 @@
 #include "app/params.h"
 #include "axes/axes.h"
 #include "tests/glfake.h"
-#include "trajectory/model.h"
 
 // Runs one display with the fake GL; returns the console text it printed.
 static std::string pass()
@@ -24,7 +23,7 @@ static std::string pass()
 TEST(Pass, CallStreamAndStamps)
 {
     c0 = 5.7;
-    scale = scale0 / c0;
+    setscale();
     glfake::reset();
     axes();
     std::string axesops = glfake::ops;
@@ -71,29 +70,31 @@ static int level(double z, int k)
 
 // Every point's colour, all four components, for its own time t = dt*n: brightness
 // (0.8 t/tmax + 0.2) 0.0039, green and blue by height, alpha 0. The heights come from
-// the same start stepped with rng; glibc's rand gives 31 bits, so the start is its top 15.
+// the same start followed by the trajectory loop; glibc's rand gives 31 bits, so the
+// start is its top 15.
 TEST(Pass, EveryPointsColour)
 {
+    static double zs[500001];
     for (double c : {2.0, 5.7, 20.0}) {
         SCOPED_TRACE(c);
         c0 = c;
-        scale = scale0 / c0;
+        setscale();
         srand(7);
         int r = rand() >> 16;
         srand(7);
         pass();
         size_t first = glfake::vertices.size() - 500001;
-        double x = (r / 32768.0 - 0.5) * 0.001 - 3.0, y = 0, z = 0;
+        double x = (r / 32768.0 - 0.5) * 0.001 - 3.0;
+        ASSERT_EQ(startof(startr(r << 16)), x);
+        trajectory(
+            x, [](int n, double, double, double, double z, void *) { zs[n] = z; }, nullptr);
         for (int n = 0; n <= 500000; n++) {
             double f = (0.8 * (0.002 * n) / 1000.0 + 0.2) * 0.0039;
             const glfake::vertex &v = glfake::vertices[first + n];
             ASSERT_EQ(v.r, float(255 * f)) << n;
-            ASSERT_EQ(v.g, float(level(z, 1) * f)) << n;
-            ASSERT_EQ(v.b, float(level(z, 5) * f)) << n;
+            ASSERT_EQ(v.g, float(level(zs[n], 1) * f)) << n;
+            ASSERT_EQ(v.b, float(level(zs[n], 5) * f)) << n;
             ASSERT_EQ(v.a, 0.0f) << n;
-            double xn, yn, zn;
-            rng(x, y, z, &xn, &yn, &zn);
-            x = xn, y = yn, z = zn;
         }
     }
 }
@@ -113,7 +114,7 @@ static bool samepoints(const std::vector<glfake::vertex> &p, const std::vector<g
 TEST(Pass, OneRandomStartPerPass)
 {
     c0 = 5.7;
-    scale = scale0 / c0;
+    setscale();
     srand(42);
     pass();
     std::vector<glfake::vertex> first = glfake::vertices;

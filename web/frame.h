@@ -3,8 +3,7 @@
 // into, one pixel per vertex, as the window's driver would, and shown on the page's
 // canvas when a flush is due.
 
-constexpr int framew = 800; // frame width, pixels: the canvas
-constexpr int frameh = 600; // frame height, pixels
+#include "app/params.h" // framew x frameh, the canvas
 
 // The frame, rows top to bottom, four bytes R, G, B, A a pixel; alpha is always 255, as
 // the window has none.

@@ -19,6 +19,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "app/params.h"
+
 static const char *progname = "roessler"; // as freeglut names the program in its messages
 
 // Opens /dev/null on each of the console descriptors that is closed, so that the display
@@ -47,12 +49,12 @@ static const char *geometry(int argc, char **argv)
 }
 
 // freeglut copies the size of a -geometry option even when it gives none (+X+Y), and the
-// window cannot be created with what it then holds. Put back 800x600 for what the option
+// window cannot be created with what it then holds. Put back the frame's size for what the option
 // leaves out, and the position it meant from the right or bottom edge for that size.
 static void keepsize(const char *g)
 {
     int x, y;
-    unsigned w = 800, h = 600; // XParseGeometry leaves what it does not find
+    unsigned w = framew, h = frameh; // XParseGeometry leaves what it does not find
     int mask = XParseGeometry(g, &x, &y, &w, &h);
     if ((mask & WidthValue) && (mask & HeightValue))
         return;
