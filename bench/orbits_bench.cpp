@@ -5,20 +5,22 @@
 #include <benchmark/benchmark.h>
 
 #include "orbits/diagram.h"
+#include "orbits/doubling.h"
 
 static void ignore(const column *, int, void *) {}
 
 static void BM_diagram(benchmark::State &bs)
 {
-    int threads = int(bs.range(0));
+    int threads = int(bs.range(0)), n = framew;
+    static columnend ends[maxcolumns];
     static double c[maxcolumns];
     static int p[maxcolumns];
     for (auto _ : bs) {
-        diagram(2, 20, 800, threads, ignore, nullptr);
-        benchmark::DoNotOptimize(doublings(threads, c, p));
+        diagram(clow, chigh, n, threads, ends, ignore, nullptr);
+        benchmark::DoNotOptimize(doublings(ends, n, clow, chigh, threads, c, p));
     }
     // seconds of wall time per column, whatever the threads
     bs.counters["per_column"] = benchmark::Counter(
-        800.0 * bs.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        double(n) * bs.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_diagram)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime();

@@ -4,12 +4,10 @@
 
 #include "orbits/diagram.h"
 
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 #include "app/params.h"
-#include "orbits/doubling.h"
+#include "orbits/threads.h"
 
 double columnc(double from, double to, int n, int k) { return from + (k + 0.5) * (to - from) / n; }
 
@@ -20,12 +18,6 @@ int chainsof(int n, int threads)
 }
 
 int chainstart(int n, int chains, int j) { return int((long long)n * j / chains); }
-
-// What the last diagram keeps of each column: its c, period and end state.
-static double endc[maxcolumns], endstate[maxcolumns][3];
-static int endperiod[maxcolumns];
-static double lastfrom, lastto;
-static int lastn;
 
 // One chain of columns being computed.
 struct chain {
@@ -41,8 +33,9 @@ struct chain {
 struct range {
     double from, to;
     int n, chains;
-    int maxima; // maxima in a column
-    long quiet; // steps with no maximum that end a column: a state at rest
+    int maxima;      // maxima in a column
+    long quiet;      // steps with no maximum that end a column: a state at rest
+    columnend *ends; // where each column's end is kept, or null
     void (*done)(const column *, int, void *);
     void *arg;
 };
@@ -75,8 +68,8 @@ static bool advance(chain *ch, const range *r)
     if (col->n < r->maxima && ch->quiet < r->quiet)
         return true;
     col->period = periodof(col->xm, col->n);
-    endc[col->k] = col->c, endperiod[col->k] = col->period;
-    endstate[col->k][0] = ch->o.x, endstate[col->k][1] = ch->o.y, endstate[col->k][2] = ch->o.z;
+    if (r->ends)
+        r->ends[col->k] = columnend{col->c, col->period, ch->o.x, ch->o.y, ch->o.z};
     r->done(col, ch->j, r->arg);
     if (col->k + 1 == ch->kend)
         return false;
@@ -84,10 +77,10 @@ static bool advance(chain *ch, const range *r)
     return true;
 }
 
-void diagramchains(double from, double to, int n, int chains, int j, int m,
+void diagramchains(double from, double to, int n, int chains, int j, int m, columnend *ends,
                    void (*done)(const column *, int, void *), void *arg)
 {
-    const range r{from, to, n, chains, m, std::lround(quiettime / h), done, arg};
+    const range r{from, to, n, chains, m, std::lround(quiettime / h), ends, done, arg};
     chain ch[lanes];
     int busy = 0; // the chains still at work are ch[0 ... busy - 1]
     for (; busy < lanes && j + busy < chains; busy++) {
@@ -103,59 +96,24 @@ void diagramchains(double from, double to, int n, int chains, int j, int m,
                 ch[i--] = ch[--busy]; // the last one takes its place
 }
 
-void diagram(double from, double to, int n, int threads, void (*done)(const column *, int, void *),
-             void *arg)
+// What the threads of one diagram share.
+struct work {
+    double from, to;
+    int n, chains;
+    columnend *ends;
+    void (*done)(const column *, int, void *);
+    void *arg;
+};
+
+static void piece(int t, void *arg) // thread t steps chains t lanes ... t lanes + lanes - 1
 {
-    lastfrom = from, lastto = to, lastn = n;
-    int chains = chainsof(n, threads);
-    std::thread pool[maxthreads];
-    int started = 0;
-    for (int j = lanes; j < chains; j += lanes)
-        pool[started++] = std::thread(diagramchains, from, to, n, chains, j, percolumn, done, arg);
-    diagramchains(from, to, n, chains, 0, percolumn, done, arg);
-    for (int t = 0; t < started; t++)
-        pool[t].join();
+    const work *w = static_cast<const work *>(arg);
+    diagramchains(w->from, w->to, w->n, w->chains, t * lanes, percolumn, w->ends, w->done, w->arg);
 }
 
-static double found[maxcolumns]; // the doubling after column k, or NaN
-static std::atomic<int> nextk;   // the next column to look after
-
-static void doublingwork()
+void diagram(double from, double to, int n, int threads, columnend *ends,
+             void (*done)(const column *, int, void *), void *arg)
 {
-    for (int k; (k = nextk.fetch_add(1)) < lastn - 1;) {
-        found[k] = NAN;
-        // p, then 2p after at most a few columns that settled on neither: slow to settle
-        // is what orbits near a doubling are
-        int p = endperiod[k], j = k + 1;
-        while (j < lastn && j <= k + 4 && endperiod[j] == chaotic)
-            j++;
-        if (p != chaotic && j < lastn && endperiod[j] == 2 * p)
-            found[k] = doubling(endc[k], p, endstate[k][0], endstate[k][1], endstate[k][2], 0.25);
-    }
-}
-
-int doublings(int threads, double *c, int *p)
-{
-    nextk = 0;
-    std::thread pool[maxthreads];
-    for (int t = 1; t < threads; t++)
-        pool[t] = std::thread(doublingwork);
-    doublingwork();
-    for (int t = 1; t < threads; t++)
-        pool[t].join();
-    int m = 0; // kept in order by insertion; two columns may find the same point
-    for (int k = 0; k + 1 < lastn; k++) {
-        double d = found[k];
-        if (!(d >= lastfrom && d <= lastto)) // NaN too
-            continue;
-        int i = m;
-        while (i > 0 && c[i - 1] > d)
-            i--;
-        if ((i > 0 && d - c[i - 1] < 1e-4) || (i < m && c[i] - d < 1e-4))
-            continue;
-        for (int j = m++; j > i; j--)
-            c[j] = c[j - 1], p[j] = p[j - 1];
-        c[i] = d, p[i] = endperiod[k];
-    }
-    return m;
+    work w{from, to, n, chainsof(n, threads), ends, done, arg};
+    onthreads((w.chains + lanes - 1) / lanes, piece, &w);
 }

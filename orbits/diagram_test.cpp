@@ -33,7 +33,7 @@ TEST(Diagram, ChainsCoverTheColumns)
 struct seen {
     std::mutex lock;
     int count[16];
-    int last[lanes * maxthreads]; // the last column each chain delivered
+    int last[256]; // the last column each chain delivered
     bool inorder;
     column cols[16];
 };
@@ -63,7 +63,7 @@ TEST(Diagram, EveryColumnOnceAndChainsStartSettled)
         for (int &l : s.last)
             l = -1;
         const int n = 6;
-        diagram(3.4, 3.6, n, threads, record, &s);
+        diagram(3.4, 3.6, n, threads, nullptr, record, &s);
         EXPECT_TRUE(s.inorder);
         for (int k = 0; k < n; k++) {
             EXPECT_EQ(s.count[k], 1) << "column " << k;
@@ -93,9 +93,9 @@ TEST(Diagram, PiecesInAnyOrderAreTheDiagram)
     for (seen *s : {&whole, &pieces})
         for (int &l : s->last)
             l = -1;
-    diagram(5.2, 5.8, n, threads, record, &whole);
+    diagram(5.2, 5.8, n, threads, nullptr, record, &whole);
     for (int j = (chains - 1) / lanes * lanes; j >= 0; j -= lanes) // the last piece first
-        diagramchains(5.2, 5.8, n, chains, j, percolumn, record, &pieces);
+        diagramchains(5.2, 5.8, n, chains, j, percolumn, nullptr, record, &pieces);
     for (int k = 0; k < n; k++) {
         SCOPED_TRACE(testing::Message() << "column " << k);
         ASSERT_EQ(pieces.count[k], 1);

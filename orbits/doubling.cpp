@@ -3,14 +3,17 @@
 // maps it to another. A period-p orbit is a fixed point of that map, and the map's
 // Jacobian there holds the orbit's two multipliers: one far inside the unit circle (the
 // flow contracts hard onto the attractor's sheet), and the one that passes -1 where the
-// period doubles. Start with doubling, at the bottom.
+// period doubles. Start with doubling, then doublings at the bottom, which finds where
+// to look from the columns of a diagram.
 
 #include "orbits/doubling.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "app/params.h"
 #include "orbits/orbit.h"
+#include "orbits/threads.h"
 #include "trajectory/model.h"
 
 // Returns the cubic through w0 and w1 with slopes d0 and d1 (per step) at the two ends
@@ -34,12 +37,12 @@ static bool tosection(double c, int p, double x, double y, double z, double *xo,
     int found = 0;
     for (long since = 0; since < quiet; since++) {
         double xn, yn, zn;
-        rk4(c, x, y, z, &xn, &yn, &zn);
+        rk4(a0, b0, c, x, y, z, &xn, &yn, &zn);
         double g0 = -y - z, g1 = -yn - zn;
         if (g0 > 0 && g1 <= 0 && ++found == p) {
             double fx0, fy0, fz0, fx1, fy1, fz1;
-            rhs(c, x, y, z, &fx0, &fy0, &fz0);
-            rhs(c, xn, yn, zn, &fx1, &fy1, &fz1);
+            rhs(a0, b0, c, x, y, z, &fx0, &fy0, &fz0);
+            rhs(a0, b0, c, xn, yn, zn, &fx1, &fy1, &fz1);
             fx0 *= h, fy0 *= h, fz0 *= h, fx1 *= h, fy1 *= h, fz1 *= h; // per step
             double t = g0 / (g0 - g1); // then Newton on the cubics; their g' is -y'' - z''
             for (int it = 0; it < 6; it++) {
@@ -126,4 +129,50 @@ double doubling(double c, int p, double x, double y, double z, double span)
             hi = ci;
     }
     return (lo + hi) / 2;
+}
+
+// What the threads looking for the doublings of one diagram share.
+struct search {
+    const columnend *ends;
+    int n;
+    double *found;          // the doubling after column k, or NaN
+    std::atomic<int> nextk; // the next column to look after
+};
+
+static void look(int, void *arg)
+{
+    search *s = static_cast<search *>(arg);
+    const columnend *e = s->ends;
+    for (int k; (k = s->nextk.fetch_add(1)) < s->n - 1;) {
+        s->found[k] = NAN;
+        // p, then 2p after at most a few columns that settled on neither: slow to settle
+        // is what orbits near a doubling are
+        int p = e[k].period, j = k + 1;
+        while (j < s->n && j <= k + 4 && e[j].period == chaotic)
+            j++;
+        if (p != chaotic && j < s->n && e[j].period == 2 * p)
+            s->found[k] = doubling(e[k].c, p, e[k].x, e[k].y, e[k].z, 0.25);
+    }
+}
+
+int doublings(const columnend *ends, int n, double from, double to, int threads, double *c, int *p)
+{
+    double found[maxcolumns];
+    search s{ends, n, found, {0}};
+    onthreads(threads, look, &s);
+    int m = 0; // kept in order by insertion; two columns may find the same point
+    for (int k = 0; k + 1 < n; k++) {
+        double d = found[k];
+        if (!(d >= from && d <= to)) // NaN too
+            continue;
+        int i = m;
+        while (i > 0 && c[i - 1] > d)
+            i--;
+        if ((i > 0 && d - c[i - 1] < 1e-4) || (i < m && c[i] - d < 1e-4))
+            continue;
+        for (int j = m++; j > i; j--)
+            c[j] = c[j - 1], p[j] = p[j - 1];
+        c[i] = d, p[i] = ends[k].period;
+    }
+    return m;
 }

@@ -12,11 +12,12 @@
 #include <initializer_list>
 
 #include "orbits/diagram.h"
+#include "orbits/paint.h"
 
-unsigned char picture[pich][picw][3];
+unsigned char picture[frameh][framew][3];
 
 // The plot area, inclusive: room for the x numbers on the left and c numbers below.
-constexpr int left = 56, right = 789, top = 24, bottom = 559;
+constexpr int left = 56, right = framew - 11, top = 24, bottom = frameh - 41;
 constexpr int areaw = right - left + 1, areah = bottom - top + 1;
 
 static std::atomic<unsigned> hits[areah][areaw]; // maxima that fell in each pixel
@@ -31,7 +32,7 @@ void plotrange(double from, double to)
     for (auto &n : columns)
         n.store(0, std::memory_order_relaxed);
     cfrom = from, cto = to;
-    xtop = 5 * std::ceil(2.1 * to / 5); // the maxima stay below 2.05 c
+    xtop = plottop(to);
 }
 
 // Returns the pixel column of c, or -1 outside the plot area.
@@ -63,7 +64,7 @@ void plotmaxima(double c, const double *xm, int n)
 
 static void dot(int x, int y, const unsigned char rgb[3])
 {
-    if (x >= 0 && x < picw && y >= 0 && y < pich)
+    if (x >= 0 && x < framew && y >= 0 && y < frameh)
         memcpy(picture[y][x], rgb, 3);
 }
 
@@ -142,20 +143,14 @@ void plotdraw(const double *doublings, int n)
     static const unsigned char grey[3] = {128, 128, 128}; // 0.5 in the window's bytes
     memset(picture, 0, sizeof picture);
 
-    // A pixel's share of its columns' maxima sets its brightness, on a log scale from
-    // about a fifth for one maximum in a hundred to full for all of them.
-    for (int j = 0; j < areah; j++)
+    for (int j = 0; j < areah; j++) // a pixel's share of its columns' maxima, at its height
         for (int i = 0; i < areaw; i++) {
             unsigned k = hits[j][i].load(std::memory_order_relaxed);
             if (!k)
                 continue;
-            double share = double(k) / (columns[i].load(std::memory_order_relaxed) * percolumn);
-            double f = 0.2 + 0.8 * std::log1p(99 * std::fmin(share, 1.0)) / std::log(100);
-            double height = double(areah - j) / areah * 255; // as the attractor's z * scale
-            double g = std::fmax(0, 255 - height), b = std::fmax(0, 255 - 5 * height);
-            unsigned char rgb[3] = {(unsigned char)std::lrint(255 * f),
-                                    (unsigned char)std::lrint(g * f),
-                                    (unsigned char)std::lrint(b * f)};
+            unsigned char rgb[3];
+            shade(double(k) / (columns[i].load(std::memory_order_relaxed) * percolumn), areah - j,
+                  areah, rgb);
             dot(left + i, top + j, rgb);
         }
 

@@ -1,14 +1,13 @@
 #pragma once
-// The orbit diagram as an 800x600 picture in the viewer's look: black ground, the maxima
-// as points that grow brighter the more often a pixel is hit, coloured by their height
-// like the attractor (low whitish, high red), grey axes with ticks and numbers, and the
-// period-doubling points marked by dotted lines with their c.
+// The orbit diagram as a picture of the frame's size in the viewer's look: black ground,
+// the maxima as points that grow brighter the more often a pixel is hit, coloured by their
+// height like the attractor (low whitish, high red), grey axes with ticks and numbers, and
+// the period-doubling points marked by dotted lines with their c.
 
-constexpr int picw = 800; // picture width, pixels
-constexpr int pich = 600; // picture height
+#include "app/params.h"
 
-// The picture, rows top to bottom, three bytes R, G, B a pixel.
-extern unsigned char picture[pich][picw][3];
+// The picture, framew x frameh, rows top to bottom, three bytes R, G, B a pixel.
+extern unsigned char picture[frameh][framew][3];
 
 // Clears the hit counts and fixes the axes: c from...to across, x from 0 to a little
 // above twice to, which holds every maximum of x for c in 2...20, up.

@@ -1,29 +1,56 @@
-// The orbit core for the page's workers (web/orbitwork.js): the strip's columns a piece
-// at a time, and what one c does. A module of its own, run off the page's thread; each
-// result goes to the worker's Module.* hooks as it is complete.
+// The orbit core for the page: its workers (orbitwork.js) compute the strip's columns a
+// piece at a time and what one c does, and the page's own instance (strip.js) answers
+// where the strip's columns lie. Each result goes to the worker as it is complete.
+//
+// What this module and its JavaScript call of each other, and nothing else; orbitwork.js
+// and strip.js mirror the list in their objects `exports` and `hooks`, and the browser
+// tests hold each side to it.
+//   exported  pieces()                    how many pieces the strip's chains are handed out in
+//             stripc(from, to, k)         the c of the strip's column k across from...to
+//             strip(from, to, piece, rows)  the columns of one piece, painted rows high
+//             explain(c)                  what c does
+//   hooks     Module.column(k, c, rgba, period)        a column of the strip is complete
+//             Module.explained(period, lyap, half, map)  what c does, as --at gives it
 
 #include <emscripten.h>
 
 #include "orbits/diagram.h"
 #include "orbits/orbit.h"
+#include "orbits/paint.h"
 
 // clang-format off
-EM_JS(void, webcolumn, (int k, double c, const double *xm, int n, int period),
-      { Module.column(k, c, HEAPF64.subarray(xm >> 3, (xm >> 3) + n), period); });
+EM_JS(void, webcolumn, (int k, double c, const unsigned char *rgba, int rows, int period),
+      { Module.column(k, c, HEAPU8.subarray(rgba, rgba + 4 * rows), period); });
 EM_JS(void, webexplained, (int period, double lyap, double half, const double *xm, int n),
       { Module.explained(period, lyap, half, HEAPF64.subarray(xm >> 3, (xm >> 3) + n)); });
 // clang-format on
 
+constexpr int stripcolumns = framew;     // one for each pixel of the frame's width
+constexpr int stripchains = 64;          // enough for eight workers, however many there are
+constexpr int stripmaxima = periodmaxima; // enough for a column's period; the command takes more
+
+static double xtop;    // the plot's top, for the strip being computed
+static int striprows;  // its height
+
 static void columndone(const column *col, int, void *)
 {
-    webcolumn(col->k, col->c, col->xm, col->n, col->period);
+    static unsigned char rgba[4 * frameh];
+    paintcolumn(col->xm, col->n, stripmaxima, xtop, striprows, rgba);
+    webcolumn(col->k, col->c, rgba, striprows, col->period);
 }
 
-// Columns of the diagram of n across from...to in chains chains, m maxima each: the
-// piece of chains j ... j + lanes - 1.
-extern "C" EMSCRIPTEN_KEEPALIVE void strip(double from, double to, int n, int chains, int j, int m)
+extern "C" EMSCRIPTEN_KEEPALIVE int pieces() { return (stripchains + lanes - 1) / lanes; }
+
+extern "C" EMSCRIPTEN_KEEPALIVE double stripc(double from, double to, int k)
 {
-    diagramchains(from, to, n, chains, j, m, columndone, nullptr);
+    return columnc(from, to, stripcolumns, k);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void strip(double from, double to, int piece, int height)
+{
+    xtop = plottop(to), striprows = height;
+    diagramchains(from, to, stripcolumns, stripchains, piece * lanes, stripmaxima, nullptr,
+                  columndone, nullptr);
 }
 
 // c's period and largest Lyapunov exponent, as roessler-orbits --at gives them, and for

@@ -1,0 +1,37 @@
+// The colours of the diagram. Brightness is on a log scale, from about a fifth for one
+// maximum in a hundred to full for all of them; green falls to 0 at the top of the plot
+// and blue a fifth of the way up, as they do with height in the attractor.
+
+#include "orbits/paint.h"
+
+#include <cmath>
+
+#include "app/params.h"
+
+double plottop(double to) { return 5 * std::ceil(2.1 * to / 5); } // the maxima stay below 2.05 c
+
+void shade(double share, int level, int rows, unsigned char rgb[3])
+{
+    double f = 0.2 + 0.8 * std::log1p(99 * std::fmin(share, 1.0)) / std::log(100);
+    double height = double(level) / rows * 255; // as the attractor's z * scale
+    double g = std::fmax(0, 255 - height), b = std::fmax(0, 255 - 5 * height);
+    rgb[0] = (unsigned char)std::lrint(255 * f);
+    rgb[1] = (unsigned char)std::lrint(g * f);
+    rgb[2] = (unsigned char)std::lrint(b * f);
+}
+
+void paintcolumn(const double *xm, int n, int m, double xtop, int rows, unsigned char *rgba)
+{
+    int hits[frameh] = {}; // the maxima in each row, from the bottom
+    for (int i = 0; i < n; i++) {
+        double v = std::floor(xm[i] / xtop * rows);
+        if (v >= 0 && v < rows)
+            hits[int(v)]++;
+    }
+    for (int v = 0; v < rows; v++) {
+        unsigned char *p = rgba + 4 * (rows - 1 - v);
+        p[0] = p[1] = p[2] = 0, p[3] = 255;
+        if (hits[v])
+            shade(double(hits[v]) / m, v + 1, rows, p);
+    }
+}

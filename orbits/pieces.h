@@ -1,0 +1,16 @@
+#pragma once
+// Rows of text that threads write in pieces, each piece to a temporary file of its own,
+// joined in the order of the pieces at the end: memory stays flat however many rows.
+
+#include <cstdio>
+
+constexpr int maxpieces = 256; // the most pieces
+
+// Opens n (1...maxpieces) empty pieces; fails when a temporary file cannot be made.
+void openpieces(int n);
+
+// Returns piece j's file, to write its rows to; one thread a piece.
+FILE *piece(int j);
+
+// Appends every piece, in order, to out, and closes them; fails when one cannot be read.
+void joinpieces(FILE *out);

@@ -1,0 +1,12 @@
+#pragma once
+// Progress of long work on stderr, when stderr is a terminal: "roessler-orbits: 12 of 800
+// columns", one line that overwrites itself; nothing otherwise.
+
+// Starts counting towards of pieces of work named what ("columns").
+void startprogress(int of, const char *what);
+
+// Counts one more piece done; may be called from any thread.
+void tick();
+
+// Ends the line, if there is one.
+void endprogress();

@@ -1,0 +1,11 @@
+#pragma once
+// Work on threads: each thread gets its own piece of the work and owns what it writes.
+
+constexpr int maxthreads = 64; // the most threads any work runs on
+
+// Returns how many threads the machine runs at once, 1...maxthreads.
+int threadcount();
+
+// Runs work(t, arg) for t = 0...threads-1 (1...maxthreads), each on a thread of its own
+// and t = 0 on the calling thread; returns when every one has returned.
+void onthreads(int threads, void (*work)(int t, void *arg), void *arg);
