@@ -44,7 +44,7 @@ static const std::vector<state> &sample()
 static void BM_rng(benchmark::State &bs)
 {
     setc();
-    double x = -3.0, y = 0.0, z = 0.0;
+    double x = startx, y = 0.0, z = 0.0;
     for (auto _ : bs) {
         double xn, yn, zn;
         rng(x, y, z, &xn, &yn, &zn); // each step starts from the last: a dependent chain
@@ -90,23 +90,28 @@ static void BM_colour(benchmark::State &bs)
 }
 BENCHMARK(BM_colour);
 
+// The maths of one point of the pass without its GL calls: projection and colour.
+static void maths(int, double t, double x, double y, double z, void *)
+{
+    int ix, iy;
+    chg(x, y, z, &ix, &iy);
+    float r, g, b;
+    colour(t, z, &r, &g, &b);
+    benchmark::DoNotOptimize(ix);
+    benchmark::DoNotOptimize(iy);
+    benchmark::DoNotOptimize(r);
+    benchmark::DoNotOptimize(g);
+    benchmark::DoNotOptimize(b);
+}
+
 // The pass loop without GL: time, projection, colour, step, along one real trajectory.
 static void BM_point(benchmark::State &bs)
 {
     setc();
-    double x = -3.0, y = 0.0, z = 0.0;
+    double x = startx, y = 0.0, z = 0.0;
     int n = 0;
     for (auto _ : bs) {
-        double t = dt * n;
-        int ix, iy;
-        chg(x, y, z, &ix, &iy);
-        float r, g, b;
-        colour(t, z, &r, &g, &b);
-        benchmark::DoNotOptimize(ix);
-        benchmark::DoNotOptimize(iy);
-        benchmark::DoNotOptimize(r);
-        benchmark::DoNotOptimize(g);
-        benchmark::DoNotOptimize(b);
+        maths(n, dt * n, x, y, z, nullptr);
         n = n < 500000 ? n + 1 : 0; // t stays in 0...tmax; the state runs on
         double xn, yn, zn;
         rng(x, y, z, &xn, &yn, &zn);
@@ -118,26 +123,13 @@ static void BM_point(benchmark::State &bs)
 }
 BENCHMARK(BM_point);
 
-// The maths of one whole pass, 500,001 points from (-3, 0, 0): the figure to set
+// The maths of one whole pass, 500,001 points from (startx, 0, 0): the figure to set
 // against the time the program takes for a pass on screen.
 static void BM_pass(benchmark::State &bs)
 {
     setc();
     for (auto _ : bs)
-        trajectory(
-            startx,
-            [](int, double t, double x, double y, double z, void *) {
-                int ix, iy;
-                chg(x, y, z, &ix, &iy);
-                float r, g, b;
-                colour(t, z, &r, &g, &b);
-                benchmark::DoNotOptimize(ix);
-                benchmark::DoNotOptimize(iy);
-                benchmark::DoNotOptimize(r);
-                benchmark::DoNotOptimize(g);
-                benchmark::DoNotOptimize(b);
-            },
-            nullptr);
+        trajectory(startx, maths, nullptr);
     bs.SetItemsProcessed(bs.iterations() * 500001);
 }
 BENCHMARK(BM_pass)->Unit(benchmark::kMillisecond);

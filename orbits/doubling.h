@@ -15,5 +15,4 @@ double doubling(double c, int p, double x, double y, double z, double span);
 // few columns that did not settle, by one of 2p, the exact point from the first column's
 // orbit. Stores them in increasing order in c, each once, and the period before each in
 // p (n entries each suffice); returns how many lie in from...to.
-int doublings(const columnend *ends, int n, double from, double to, int threads, double *c,
-              int *p);
+int doublings(const columnend *ends, int n, double from, double to, int threads, double *c, int *p);

@@ -44,6 +44,23 @@ TEST(Orbit, PeriodOfMaxima)
     }
 }
 
+// Maxima that differ by less than a thousandth of a unit are one and the same: the
+// tolerance itself, pinned from either side by numbers of its own.
+TEST(Orbit, PeriodToleranceIsAThousandth)
+{
+    struct {
+        double apart; // between every other maximum
+        int period;
+    } cases[] = {{0.0, 1}, {0.00095, 1}, {0.00105, 2}, {0.002, 2}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.apart);
+        double xm[periodmaxima];
+        for (int i = 0; i < periodmaxima; i++)
+            xm[i] = 5.0 + (i % 2) * k.apart;
+        EXPECT_EQ(periodof(xm, periodmaxima), k.period);
+    }
+}
+
 // The maxima of x and their periods along the cascade, against SciPy's DOP853 at rtol
 // 1e-11 from the same start and transient (tests/e2e/test_orbits.py computes them anew).
 TEST(Orbit, MaximaOfTheCascade)

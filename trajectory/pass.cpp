@@ -17,6 +17,8 @@
 
 int startr(int v) { return v / (RAND_MAX / 32768 + 1); }
 
+int randof(int r) { return r * (RAND_MAX / 32768 + 1); }
+
 double startof(int r) { return (r / 32768.0 - 0.5) * 0.001 + startx; }
 
 void trajectory(double x, void (*point)(int, double, double, double, double, void *), void *arg)

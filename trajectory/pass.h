@@ -5,6 +5,9 @@
 // its top bits, whatever RAND_MAX is.
 int startr(int v);
 
+// Returns a value of rand from which the pass takes the start value r.
+int randof(int r);
+
 // Returns the x of the start (x, 0, 0) that the start value r gives: within 0.0005 of
 // startx, a point of its own for each r.
 double startof(int r);

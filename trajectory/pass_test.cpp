@@ -86,6 +86,7 @@ TEST(Pass, EveryPointsColour)
         size_t first = glfake::vertices.size() - 500001;
         double x = (r / 32768.0 - 0.5) * 0.001 - 3.0;
         ASSERT_EQ(startof(startr(r << 16)), x);
+        ASSERT_EQ(startr(randof(r)), r);
         trajectory(
             x, [](int n, double, double, double, double z, void *) { zs[n] = z; }, nullptr);
         for (int n = 0; n <= 500000; n++) {

@@ -1,16 +1,17 @@
 // The orbit core for the page: its workers (orbitwork.js) compute the strip's columns a
-// piece at a time and what one c does, and the page's own instance (strip.js) answers
-// where the strip's columns lie. Each result goes to the worker as it is complete.
+// piece at a time and what one c does, and the page's own instance (strip.js) says where
+// the strip's columns lie. Each result goes to the worker as it is complete.
 //
-// What this module and its JavaScript call of each other, and nothing else; orbitwork.js
-// and strip.js mirror the list in their objects `exports` and `hooks`, and the browser
-// tests hold each side to it.
-//   exported  pieces()                    how many pieces the strip's chains are handed out in
-//             stripc(from, to, k)         the c of the strip's column k across from...to
-//             strip(from, to, piece, rows)  the columns of one piece, painted rows high
-//             explain(c)                  what c does
-//   hooks     Module.column(k, c, rgba, period)        a column of the strip is complete
-//             Module.explained(period, lyap, half, map)  what c does, as --at gives it
+// What this module and its JavaScript call of each other, and nothing else; core.js
+// mirrors the list in one object, orbitcore, and the browser tests hold the two to it.
+// Exported, called by the page and its workers:
+//   pieces()                            how many pieces the strip's chains come in
+//   stripc(from, to, k)                 the c of the strip's column k across from...to
+//   strip(from, to, piece, rows)        the columns of one piece, painted rows high
+//   explain(c)                          what c does
+// Hooks, Module.<name>, called by this module:
+//   column(k, c, rgba, period)          a column of the strip is complete
+//   explained(period, lyap, half, map)  what c does, as roessler-orbits --at says
 
 #include <emscripten.h>
 
@@ -25,12 +26,12 @@ EM_JS(void, webexplained, (int period, double lyap, double half, const double *x
       { Module.explained(period, lyap, half, HEAPF64.subarray(xm >> 3, (xm >> 3) + n)); });
 // clang-format on
 
-constexpr int stripcolumns = framew;     // one for each pixel of the frame's width
-constexpr int stripchains = 64;          // enough for eight workers, however many there are
+constexpr int stripcolumns = framew;      // one for each pixel of the frame's width
+constexpr int stripchains = 64;           // enough for eight workers, however many there are
 constexpr int stripmaxima = periodmaxima; // enough for a column's period; the command takes more
 
-static double xtop;    // the plot's top, for the strip being computed
-static int striprows;  // its height
+static double xtop;   // the plot's top, for the strip being computed
+static int striprows; // its height
 
 static void columndone(const column *col, int, void *)
 {

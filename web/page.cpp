@@ -1,8 +1,21 @@
 // The program's platform in a browser page: the few GLUT calls it makes, the C library's
-// random generator, and the end of the program. The page (index.html, page.js) runs each
-// start of the program as a fresh instance and supplies the Module.* hooks used here:
-// the canvas, the keys pressed on it, the start value from a link, and the word that the
-// program has ended. Start reading at glutMainLoop.
+// random generator, and the end of the program. The page (program.js) runs each start of
+// the program as a fresh instance. Start reading at glutMainLoop.
+//
+// What the program asks of its page, Module.<name>, and nothing else; program.js supplies
+// each in one object, pagehooks, and the browser tests hold the two sides to this list.
+//   show(rgba)           paints the frame on the canvas
+//   window(title, file)  the window is created: its title, and the file to save it as
+//   start(r)             a picture begins, with the start value r; told by rand
+//   first                the start value of the first picture, from a link (-1 for none);
+//                        rand takes it once
+//   keys                 the keys pressed on the picture, oldest first
+//   stopped              set once the page has closed this program
+//   wait()               resolves when there is a key or the program is stopped
+//   painted              the time of the display frame in which the frame was last painted;
+//                        written and read by this file's own JavaScript
+//   done()               a picture is complete
+//   ended(status)        the program has ended
 
 #include "app/platform.h"
 
@@ -13,6 +26,7 @@
 #include <cstdlib>
 
 #include "app/params.h"
+#include "trajectory/pass.h"
 #include "web/frame.h"
 
 // clang-format off
@@ -116,22 +130,20 @@ void glutMainLoop()
 }
 
 // The C library's generator (the same linear congruential one), except that a link may
-// fix the first value, and is told the 15-bit start value, r, that the pass
-// takes from each value: the top bits, as the pass reduces it.
+// fix the first value; the page is told the start value that the pass takes from each.
 static unsigned long long seed;
 
 void srand(unsigned s) { seed = s - 1; }
 
 int rand()
 {
-    const int top = RAND_MAX / 32768 + 1; // r = rand() / top
     int v, first = webfirst();
     if (first >= 0) {
-        v = first * top;
+        v = randof(first);
     } else {
         seed = 6364136223846793005ULL * seed + 1;
         v = int(seed >> 33);
     }
-    webstart(v / top);
+    webstart(startr(v));
     return v;
 }

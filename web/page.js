@@ -4,16 +4,19 @@
 // index.html?c=5.7&r=24684&from=3&to=4. With no c the page asks with the program's own
 // prompt.
 
+import { orbitcore } from './core.js';
 import { crange, inrange } from './range.js';
-import { begin, current, hooks, press, record, want } from './program.js';
+import { begin, current, listeners, press, record, want } from './program.js';
 import { busy, mark, range, record as strips, showrange, startstrip, whole } from './strip.js';
 
 const $ = id => document.getElementById(id);
 const picture = $('picture');
 
-// For the tests and the benchmark: the pictures, the program's end, the strips.
+// For the tests and the benchmark: the pictures, the program's end, the strips, and the
+// names each side of the C++ modules' contracts supplies.
 window.roessler = record;
 record.strips = strips;
+record.core = orbitcore;
 
 for (const id of ['slider', 'cvalue']) {
   $(id).min = String(crange.min);
@@ -42,13 +45,13 @@ function link() {
   $('link').href = '?c=' + encodeURIComponent(shown.c) + '&r=' + shown.r + zoom;
 }
 
-hooks.started = (c, r) => {
+listeners.started = (c, r) => {
   shown = { c, r };
   $('start').textContent = String(r);
   if (inrange(parseFloat(c))) mark(parseFloat(c)); // the leading number, as the program reads it
   link();
 };
-hooks.drawing = on => busy(on);
+listeners.drawing = on => busy(on);
 
 // GLUT's keyboard callback gets the character; ESC is 27.
 const special = { Escape: 27, Enter: 13, Backspace: 8, Tab: 9, Delete: 127 };

@@ -4,10 +4,13 @@
 // the canvas (#picture). Start reading at begin().
 
 import { compile } from './compile.js';
+import { frame } from './numbers.js';
 import { terminal, put, render, text } from './terminal.js';
 
 const $ = id => document.getElementById(id);
 const picture = $('picture'), context = picture.getContext('2d');
+picture.width = frame.width;
+picture.height = frame.height;
 const shell = $('console');
 
 let compiled = null; // the compiled module, fetched once for every start
@@ -20,7 +23,7 @@ export const record = { pictures: [], ended: null };
 
 // What the rest of the page hears of the program: a picture's start value (its c, as
 // given, and r), and whether a picture is being drawn.
-export const hooks = { started(c, r) {}, drawing(on) {} };
+export const listeners = { started(c, r) {}, drawing(on) {} };
 
 export const current = () => run;
 
@@ -31,7 +34,7 @@ function program() {
 
 function drawing(me, on) {
   me.drawing = on;
-  hooks.drawing(on);
+  listeners.drawing(on);
 }
 
 // Starts the program afresh with args: first is the link's start value (-1 for none),
@@ -68,7 +71,7 @@ export async function begin(args, { first = -1, input, focus = true } = {}) {
       // the page shows no more of it.
       if (run === me && !me.over) {
         me.over = true;
-        hooks.drawing(false); // nothing is drawn while the page asks
+        listeners.drawing(false); // nothing is drawn while the page asks
         $('prompt').textContent = text(me.term);
         $('ask').hidden = false;
         $('answer').focus();
@@ -82,11 +85,8 @@ export async function begin(args, { first = -1, input, focus = true } = {}) {
     return given.length ? given.shift() : null;
   };
 
-  me.module = {
+  me.module = Object.assign({
     arguments: [...args], // the runtime puts the program name in front
-    first,
-    keys: [],
-    stopped: false,
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(wasm, imports).then(instance => receive(instance, wasm));
       return {};
@@ -94,11 +94,17 @@ export async function begin(args, { first = -1, input, focus = true } = {}) {
     preRun: [() => me.module.FS.init(stdin, out, out)],
     printErr: t => console.warn(t), // the runtime's own complaints
     onExit: status => ended(me, status),
-    // The hooks of web/page.cpp.
+  }, pagehooks(me));
+  createRoessler(me.module);
+}
+
+// What web/page.cpp asks of the page, one member for each name on the list at its head.
+function pagehooks(me) {
+  return {
     show(rgba) {
       if (run !== me) return;
       const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
-      context.putImageData(new ImageData(pixels, 800, 600), 0, 0);
+      context.putImageData(new ImageData(pixels, frame.width, frame.height), 0, 0);
     },
     window(title, file) {
       if (run !== me) return;
@@ -113,9 +119,14 @@ export async function begin(args, { first = -1, input, focus = true } = {}) {
       if (run !== me) return;
       me.r = r;
       drawing(me, true);
-      record.pictures.push({ c: args[0], r, start: performance.now(), end: null });
-      hooks.started(args.length ? args[0] : input.trim(), r);
+      record.pictures.push({ c: me.args[0], r, start: performance.now(), end: null });
+      listeners.started(me.args.length ? me.args[0] : me.input.trim(), r);
     },
+    first: me.first,
+    keys: [],
+    stopped: false,
+    wait() { return new Promise(resolve => { me.wake = resolve; }); },
+    painted: 0,
     done() {
       if (run !== me) return;
       drawing(me, false);
@@ -127,11 +138,12 @@ export async function begin(args, { first = -1, input, focus = true } = {}) {
         setTimeout(() => { if (run === me && pending === c) begin([c], { focus: false }); });
       }
     },
-    wait() { return new Promise(resolve => { me.wake = resolve; }); },
     ended: status => ended(me, status),
   };
-  createRoessler(me.module);
 }
+
+// For the tests: the names the page supplies to the program.
+record.hooks = Object.keys(pagehooks({}));
 
 // The program has ended by itself: say so and offer to start it again.
 function ended(me, status) {

@@ -1,24 +1,24 @@
-// The orbit diagram under the picture (#orbits): for each of its 800 pixel columns a c,
-// the maxima of x that c's orbit reaches, computed by the orbit core in workers
-// (orbitwork.js) and drawn as they come; and, for the c on the picture, its return map
-// (#returnmap), period (#period) and largest Lyapunov exponent (#lyapunov). Column k of
-// the range from...to is c = from + (k + 0.5) (to - from) / 800, as roessler-orbits
-// --columns 800 --from ... --to ... has it. Start reading at showrange().
+// The orbit diagram under the picture (#orbits): for each of its pixel columns a c, the
+// maxima of x that c's orbit reaches, computed and painted by the orbit core in workers
+// (orbitwork.js) and shown as they come; and, for the c on the picture, its return map
+// (#returnmap), period (#period) and largest Lyapunov exponent (#lyapunov). The core
+// says where column k lies, as roessler-orbits --columns with as many columns has it.
+// Start reading at showrange().
 
 import { compile } from './compile.js';
+import { startcore } from './core.js';
+import { frame, lyaptime, whole } from './numbers.js';
+
+export { whole };
 
 const $ = id => document.getElementById(id);
 const strip = $('orbits'), pen = strip.getContext('2d');
 const mapcanvas = $('returnmap'), mappen = mapcanvas.getContext('2d');
 
-export const columns = 800;    // one for each pixel of the canvas's width
-export const whole = [2, 20];  // the range the strip starts with
-const chains = 64;             // the columns' chains, four to a worker's piece
-const lanes = 4;               // chains in a piece, as the core steps them side by side
-// Maxima in each column: enough for its period (the last 64 tell it) and for the strip's
-// 180 rows, a third of the command's picture; the command takes 100.
-const percolumn = 64;
-const areah = 180;             // rows of the plot; the axis of c is below them
+const columns = frame.width; // as wide as the picture, one column a pixel
+const areah = 180;           // rows of the plot; the axis of c is below them
+strip.width = columns;
+strip.height = areah + 20;
 const grey = '#808080';
 
 // For the tests and the benchmark: each strip's range, and when it started, when its
@@ -26,7 +26,6 @@ const grey = '#808080';
 export const record = [];
 
 let from = whole[0], to = whole[1];
-let xtop = 45;         // the top of the plot, in x
 let image = null;      // the plot, as the columns have come
 let periods = [];      // each column's period (0 for chaotic), undefined until it comes
 let filled = 0;        // columns come
@@ -35,8 +34,10 @@ let marked = null;     // the c on the picture
 let hovered = -1;      // the column under the pointer
 
 // The workers. The page's own thread draws the picture: there is a worker for every other
-// core, and the rest of the cores are used while no picture is drawn.
+// core, and the rest of the cores are used while no picture is drawn. The page's own
+// instance of the core (local) says where the columns lie and how the strip is split.
 let compiled = null;
+let local = null;
 const pool = [];
 const base = Math.max(1, (navigator.hardwareConcurrency || 2) - 1);
 const most = Math.max(base, Math.min(navigator.hardwareConcurrency || 2, 8));
@@ -47,7 +48,7 @@ let explaining = null;    // the c being explained, or explained
 let broken = null;        // why the workers could not start
 
 function hire() {
-  const w = new Worker('orbitwork.js');
+  const w = new Worker('orbitwork.js', { type: 'module' });
   const me = { w, job: null };
   w.onmessage = e => heard(me, e.data);
   w.onerror = e => fail(e.message || 'a worker failed');
@@ -67,7 +68,7 @@ function fail(why) {
 // Gives every free worker the next job: the explanation of the current c first, unless
 // a lone worker has the strip to fill in, which a newcomer sees first.
 function dispatch() {
-  if (!compiled || broken) return;
+  if (!local || broken) return;
   const wanted = quiet ? most : base;
   while (pool.length < wanted) hire();
   for (let i = 0; i < pool.length; i++) {
@@ -78,7 +79,7 @@ function dispatch() {
       explaining = explainwanted;
       explainwanted = null;
     } else if (pieces.length && i < wanted) {
-      me.job = { id: generation, from, to, n: columns, chains, j: pieces.shift(), m: percolumn };
+      me.job = { id: generation, from, to, piece: pieces.shift(), rows: areah };
     } else {
       continue;
     }
@@ -89,7 +90,7 @@ function dispatch() {
 function heard(me, m) {
   if (m.error) return fail(m.error);
   if (m.k !== undefined) {
-    if (m.id === generation) column(m.k, m.xm, m.period);
+    if (m.id === generation) column(m.k, m.rgba, m.period);
     return;
   }
   if (m.done || m.map) me.job = null;
@@ -98,27 +99,26 @@ function heard(me, m) {
 }
 
 // The order the pieces are handed out in: spread across the strip, so that it fills in
-// everywhere at once.
+// everywhere at once (bit-reversed, the rest in order after a power of two).
 function order() {
-  const n = chains / lanes, bits = Math.log2(n);
+  const n = local.pieces(), bits = Math.max(1, Math.ceil(Math.log2(n)));
   const rev = i => parseInt(i.toString(2).padStart(bits, '0').split('').reverse().join(''), 2);
-  return Array.from({ length: n }, (_, i) => rev(i) * lanes);
+  return Array.from({ length: 2 ** bits }, (_, i) => rev(i)).filter(i => i < n);
 }
 
 // Shows the diagram of from...to, computing it afresh.
 export function showrange(a, b) {
   from = a, to = b;
   generation++;
-  xtop = 5 * Math.ceil(2.1 * to / 5); // the maxima stay below 2.05 c
   image = pen.createImageData(columns, areah);
   periods = new Array(columns);
   filled = 0;
   record.push({ from, to, start: performance.now(), first: null, end: null });
   strip.setAttribute('aria-busy', broken ? 'false' : 'true');
-  pieces = order();
+  pieces = local ? order() : [];
   // a worker at a piece of the old range is let go: a new one starts at once
   for (let i = pool.length - 1; i >= 0; i--)
-    if (pool[i].job && pool[i].job.j !== undefined) {
+    if (pool[i].job && pool[i].job.piece !== undefined) {
       pool[i].w.terminate();
       pool.splice(i, 1);
     }
@@ -126,26 +126,9 @@ export function showrange(a, b) {
   dispatch();
 }
 
-// A column has come: its maxima in the look of roessler-orbits' picture, a pixel the
-// brighter the more of them it holds, coloured by its height as the attractor is.
-function column(k, xm, period) {
-  const hits = new Uint16Array(areah);
-  for (const x of xm) {
-    const v = Math.floor(x / xtop * areah);
-    if (v >= 0 && v < areah) hits[v]++;
-  }
-  for (let v = 0; v < areah; v++) {
-    if (!hits[v]) continue;
-    const share = hits[v] / percolumn;
-    const f = 0.2 + 0.8 * Math.log1p(99 * Math.min(share, 1)) / Math.log(100);
-    const height = (v + 1) / areah * 255;
-    const g = Math.max(0, 255 - height), b = Math.max(0, 255 - 5 * height);
-    const i = ((areah - 1 - v) * columns + k) * 4;
-    image.data[i] = Math.round(255 * f);
-    image.data[i + 1] = Math.round(g * f);
-    image.data[i + 2] = Math.round(b * f);
-    image.data[i + 3] = 255;
-  }
+// A column has come, painted by the core as roessler-orbits paints its picture.
+function column(k, rgba, period) {
+  for (let j = 0; j < areah; j++) image.data.set(rgba.subarray(4 * j, 4 * j + 4), (j * columns + k) * 4);
   const now = record[record.length - 1];
   if (now.first === null) now.first = performance.now();
   if (periods[k] === undefined) filled++;
@@ -166,8 +149,8 @@ function later() {
   requestAnimationFrame(() => { scheduled = false; draw(); });
 }
 
-// Column k's c, and the column of c (-1 outside the strip).
-export const cof = k => from + (k + 0.5) * (to - from) / columns;
+// Column k's c (null until the core is there), and the column of c (-1 outside the strip).
+export const cof = k => local ? local.stripc(from, to, k) : null;
 const colof = c => { const k = Math.floor((c - from) / (to - from) * columns); return k >= 0 && k < columns ? k : -1; };
 
 // Steps for the axis of c: 1, 2 or 5 times a power of ten, some six across the strip.
@@ -229,7 +212,8 @@ function hover(k) {
     return;
   }
   const p = periods[k];
-  out.textContent = `c = ${cof(k)}: ${p === undefined ? 'not computed yet' : periodtext(p)}`; // the c a click gives
+  const c = cof(k);
+  out.textContent = c === null ? '' : `c = ${c}: ${p === undefined ? 'not computed yet' : periodtext(p)}`; // the c a click gives
 }
 
 // Marks c on the strip and explains it under the strip.
@@ -253,7 +237,7 @@ function explained({ c, period, lyap, half, map }) {
   $('period').textContent = periodtext(period);
   $('lyapunov').textContent = three(lyap);
   $('lyapunov').dataset.value = String(lyap);
-  $('settled').textContent = `(${three(half)} after half the run of 20000, ${three(lyap)} after all of it)`;
+  $('settled').textContent = `(${three(half)} after half the run of ${lyaptime}, ${three(lyap)} after all of it)`;
   $('explain').setAttribute('aria-busy', 'false');
   returnmap(map);
 }
@@ -298,7 +282,7 @@ export function startstrip(onpick, onzoom, a = whole[0], b = whole[1]) {
       mode = 'zoom';
       band = [k, k];
       draw();
-    } else {
+    } else if (local) {
       mode = 'pick';
       onpick(String(cof(k)));
     }
@@ -336,7 +320,13 @@ export function startstrip(onpick, onzoom, a = whole[0], b = whole[1]) {
     return;
   }
   showrange(a, b);
-  compile('orbits.wasm').then(m => { compiled = m; dispatch(); }, e => fail(e.message));
+  compile('orbits.wasm')
+    .then(m => { compiled = m; return startcore(m); })
+    .then(core => {
+      local = core;
+      if (!pieces.length && filled === 0) pieces = order();
+      dispatch();
+    }, e => fail(e.message));
 }
 
 export const range = () => [from, to];

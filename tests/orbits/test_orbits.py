@@ -2,11 +2,15 @@
 (reference.py), its CSV and PNG files, and its errors. No X server: the command draws
 nothing on a screen. ROESSLER_ORBITS names the built command (CTest sets it)."""
 
+import math
 import os
 import pty
+import resource
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import reference
@@ -67,6 +71,27 @@ class Numbers(unittest.TestCase):
                 self.assertEqual(len(got), period, "maxima %s, SciPy's %s" % (got, ref))
                 for g, r in zip(got, ref):
                     self.assertAlmostEqual(g, r, delta=0.001, msg="maxima %s, SciPy's %s" % (got, ref))
+
+    def test_maxima_to_the_sixth_digit(self):
+        # the CSV writes six decimals; SciPy and the command agree to a few 1e-7
+        for c in (2.5, 3.5, 4.0):
+            with self.subTest(c=c), tempfile.TemporaryDirectory() as d:
+                ref = reference.distinct(reference.maxima(c, 40))
+                csv = os.path.join(d, "m.csv")
+                p = run(["--from", str(c - 0.01), "--to", str(c + 0.01), "--columns", "1",
+                         "--csv", csv])
+                self.assertEqual(p.returncode, 0, said(p))
+                xs = [float(line.split(",")[1]) for line in readtext(csv).splitlines()[1:]]
+                got = reference.distinct(xs)
+                self.assertEqual(len(got), len(ref), "maxima %s, SciPy's %s" % (got, ref))
+                for g, r in zip(got, ref):
+                    self.assertLess(abs(g - r), 2e-6, "maxima %s, SciPy's %s" % (got, ref))
+
+    def test_a_periodic_exponent_is_never_negative_zero(self):
+        # 4.06 has period 4, and its exponent comes out a hair below zero
+        p = run(["--at", "2.5", "4.06"])
+        self.assertEqual(p.returncode, 0, said(p))
+        self.assertEqual(p.stdout.splitlines()[1:], ["2.5,1,0.0000", "4.06,4,0.0000"], said(p))
 
     def test_periods_and_exponents(self):
         p = run(["--at", "2.5", "3.5", "4.0", "5.7"])
@@ -156,6 +181,51 @@ class Files(unittest.TestCase):
         lo, hi = sorted(axis - y for y in points[x])
         self.assertAlmostEqual(lo / hi, 4.97 / 7.07, delta=0.01)
 
+    def test_colours_are_the_csvs_heights_and_densities(self):
+        # More columns than pixel columns, so that some pixels hold two columns' maxima:
+        # each lit pixel's colour, worked out here from the CSV with the picture's own
+        # geometry, brightness and height colour (independently of the command's code).
+        frm, to, n = 5.5, 6.0, 1000
+        p = run(["--from", str(frm), "--to", str(to), "--columns", str(n), "--png", "p.png",
+                 "--csv", "p.csv"], cwd=self.dir)
+        self.assertEqual(p.returncode, 0, said(p))
+        left, right, top, bottom = 56, 789, 24, 559
+        areaw, areah = right - left + 1, bottom - top + 1
+        xtop = 5 * math.ceil(2.1 * to / 5)
+        hits, columns, unsure = {}, {}, set()
+        for line in readtext(os.path.join(self.dir, "p.csv")).splitlines()[1:]:
+            c, x = map(float, line.split(","))
+            i = math.floor((c - frm) / (to - frm) * areaw)
+            columns.setdefault(i, set()).add(c)
+            v = x / xtop * areah
+            j = areah - 1 - math.floor(v)
+            hits[(i, j)] = hits.get((i, j), 0) + 1
+            if abs(v - round(v)) < 1e-4:  # six decimals of x may not say which row
+                unsure |= {(i, j), (i, j - 1), (i, j + 1)}
+        grey = (128, 128, 128)
+        _, _, rows = readpng(os.path.join(self.dir, "p.png"))
+        checked = 0
+        for j in range(areah):
+            for i in range(areaw):
+                got = rows[top + j][left + i]
+                if (i, j) in unsure or got == grey:  # the dotted line of a doubling
+                    continue
+                k = hits.get((i, j), 0)
+                if k == 0:
+                    self.assertEqual(got, (0, 0, 0), "pixel (%d, %d)" % (left + i, top + j))
+                    continue
+                share = min(k / (len(columns[i]) * 100), 1.0)
+                f = 0.2 + 0.8 * math.log1p(99 * share) / math.log(100)
+                height = (areah - j) / areah * 255
+                want = (round(255 * f), round(max(0, 255 - height) * f),
+                        round(max(0, 255 - 5 * height) * f))
+                self.assertEqual(got, want, "pixel (%d, %d): %d maxima of %d columns"
+                                 % (left + i, top + j, k, len(columns[i])))
+                checked += 1
+        self.assertGreater(checked, 5000, "lit pixels compared")
+        self.assertGreater(sum(len(v) == 2 for v in columns.values()), 100,
+                           "pixel columns that hold two columns")
+
     def test_progress_only_on_a_terminal(self):
         for args, shown in [(["--columns", "3", "--png", "a.png"], b"3 of 3 columns"),
                             (["--at", "2.5", "3"], b"2 of 2 values of c")]:
@@ -179,6 +249,62 @@ class Files(unittest.TestCase):
                 self.assertEqual(q.returncode, 0, seen)
                 self.assertIn(shown, seen)
                 self.assertEqual(q.stdout, p.stdout.encode(), "the same data either way")
+
+
+class Stopped(unittest.TestCase):
+    """A run that is stopped, or whose last writes fail, leaves no file behind."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.addCleanup(subprocess.run, ["rm", "-rf", self.dir])
+
+    def test_a_signal_leaves_no_temporary_file(self):
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            with self.subTest(signal=sig.name):
+                q = subprocess.Popen([command(), "--columns", "4096", "--png", "p.png", "--csv",
+                                      "p.csv"], cwd=self.dir, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                deadline = time.monotonic() + 60
+                while len(os.listdir(self.dir)) < 2 and time.monotonic() < deadline:
+                    time.sleep(0.02)
+                seen = sorted(os.listdir(self.dir))
+                time.sleep(0.3)  # well into the columns
+                q.send_signal(sig)
+                out, err = q.communicate(timeout=60)
+                self.assertEqual(len(seen), 2, "the temporary files: %s" % seen)
+                self.assertEqual(q.returncode, -sig, "status %d, stderr %r" % (q.returncode, err))
+                self.assertEqual(os.listdir(self.dir), [], "left behind")
+
+    def test_a_late_write_failure_leaves_neither_file(self):
+        # standard output full once both files are complete
+        with open("/dev/full", "w") as full:
+            p = subprocess.run([command(), "--columns", "2", "--png", "p.png", "--csv", "p.csv"],
+                               cwd=self.dir, stdin=subprocess.DEVNULL, stdout=full,
+                               stderr=subprocess.PIPE, text=True, timeout=300)
+        self.assertEqual(p.returncode, 2, p.stderr)
+        self.assertEqual(p.stderr, "roessler-orbits: standard output: No space left on device\n")
+        self.assertEqual(os.listdir(self.dir), [], "left behind")
+
+        # the picture cannot be written once the CSV is complete: files may be no larger
+        # than the CSV needs
+        p = run(["--columns", "1", "--png", "p.png", "--csv", "p.csv"], cwd=self.dir)
+        self.assertEqual(p.returncode, 0, said(p))
+        sizes = [os.path.getsize(os.path.join(self.dir, f)) for f in ("p.csv", "p.png")]
+        self.assertLess(sizes[0], sizes[1], "the CSV must be the smaller file: %s" % sizes)
+        for f in ("p.csv", "p.png"):
+            os.unlink(os.path.join(self.dir, f))
+
+        def limit():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a write fails instead
+            resource.setrlimit(resource.RLIMIT_FSIZE, (sizes[0] + 100, sizes[0] + 100))
+
+        p = subprocess.run([command(), "--columns", "1", "--png", "p.png", "--csv", "p.csv"],
+                           cwd=self.dir, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                           timeout=300, preexec_fn=limit)
+        self.assertEqual(p.returncode, 2, said(p))
+        self.assertEqual(p.stderr, "roessler-orbits: p.png: File too large\n", said(p))
+        self.assertEqual(p.stdout, "", said(p))
+        self.assertEqual(os.listdir(self.dir), [], "left behind")
 
 
 class Errors(unittest.TestCase):

@@ -1,0 +1,22 @@
+// The orbit core (web/orbits.cpp, compiled to orbits.js and orbits.wasm) as the page and
+// its workers use it. What each side calls of the other is the list at the head of
+// web/orbits.cpp; this object mirrors it, and the browser tests hold the two to each other.
+export const orbitcore = Object.freeze({
+  exported: ['pieces', 'stripc', 'strip', 'explain'],
+  hooks: ['column', 'explained'],
+});
+
+// Starts an instance of the compiled module, handing the core the functions of hooks (for
+// those it calls); resolves to the exported functions, by name.
+export async function startcore(module, hooks = {}) {
+  const { default: createOrbits } = await import('./orbits.js');
+  const m = await createOrbits(Object.assign({
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(module, imports).then(instance => receive(instance, module));
+      return {};
+    },
+  }, ...orbitcore.hooks.filter(name => hooks[name]).map(name => ({ [name]: hooks[name] }))));
+  for (const name of orbitcore.exported)
+    if (typeof m['_' + name] !== 'function') throw new Error('orbits.wasm has no ' + name);
+  return Object.fromEntries(orbitcore.exported.map(name => [name, m['_' + name]]));
+}
