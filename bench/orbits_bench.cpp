@@ -13,8 +13,8 @@ static void BM_diagram(benchmark::State &bs)
 {
     int threads = int(bs.range(0)), n = framew;
     static columnend ends[maxcolumns];
-    static double c[maxcolumns];
-    static int p[maxcolumns];
+    static double c[2 * maxcolumns];
+    static int p[2 * maxcolumns];
     for (auto _ : bs) {
         diagram(clow, chigh, n, threads, ends, ignore, nullptr);
         benchmark::DoNotOptimize(doublings(ends, n, clow, chigh, threads, c, p));

@@ -1,12 +1,14 @@
 // The columns of the orbit diagram. A thread steps several chains of columns side by
 // side: the steps of one chain depend each on the last, and independent chains overlap
-// in the core's units (four of them step about twice as fast as one).
+// in the core's units (four of them step about twice as fast as one). Each column's
+// period is solved from where its orbit ended, as --at solves it.
 
 #include "orbits/diagram.h"
 
 #include <cmath>
 
 #include "app/params.h"
+#include "orbits/period.h"
 #include "orbits/threads.h"
 
 double columnc(double from, double to, int n, int k) { return from + (k + 0.5) * (to - from) / n; }
@@ -51,6 +53,18 @@ static void begin(chain *ch, const range *r, int k, double settle)
     ch->quiet = 0;
 }
 
+// Returns the solved period of a column whose orbit o ended after its n maxima xm, of m
+// asked for: rest when they stopped coming, escapes when the orbit has left.
+static int periodat(double c, const orbit *o, const double *xm, int n, int m)
+{
+    if (!(std::fabs(o->x) + std::fabs(o->y) + std::fabs(o->z) < escapesize))
+        return escapes;
+    if (n < m)
+        return rest;
+    cycle cy;
+    return solveperiod(a0, b0, c, o->x, o->y, o->z, xm, n, false, &cy);
+}
+
 // Advances ch by one step; returns whether it has columns left.
 static bool advance(chain *ch, const range *r)
 {
@@ -67,7 +81,7 @@ static bool advance(chain *ch, const range *r)
         ch->quiet++;
     if (col->n < r->maxima && ch->quiet < r->quiet)
         return true;
-    col->period = periodof(col->xm, col->n);
+    col->period = periodat(ch->o.c, &ch->o, col->xm, col->n, r->maxima);
     if (r->ends)
         r->ends[col->k] = columnend{col->c, col->period, ch->o.x, ch->o.y, ch->o.z};
     r->done(col, ch->j, r->arg);

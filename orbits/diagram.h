@@ -17,7 +17,8 @@ struct column {
     double c;             // the c at its centre
     int n;                // maxima found, percolumn but for a state at rest
     double xm[percolumn]; // the maxima, in the order the orbit reached them
-    int period;           // periodof the maxima
+    int period;           // solved from where its orbit ended: 1...maxperiod, chaotic,
+                          // rest or escapes
 };
 
 // What a diagram keeps of a column for its period doublings: where its orbit ended.

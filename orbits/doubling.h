@@ -5,14 +5,15 @@
 
 #include "orbits/diagram.h"
 
-// Returns the c, within span of c, at which the orbit of period p that passes near
-// (x, y, z) at c doubles; or NAN when there is none within span or the orbit cannot be
-// followed there. p is 1...maxperiod.
+// Returns the c, within span of c, at which the p-cycle that passes near (x, y, z) at c
+// doubles; or NAN when there is none within span or the cycle cannot be followed there.
+// The search runs span further (span may be negative) while the cycle attracts at c,
+// and back from there when it has already doubled. p is 1...maxperiod.
 double doubling(double c, int p, double x, double y, double z, double span);
 
 // Finds the period doublings of a diagram of n columns across from...to, from the ends its
-// columns kept, on threads threads: wherever a column of period p is followed, within a
-// few columns that did not settle, by one of 2p, the exact point from the first column's
-// orbit. Stores them in increasing order in c, each once, and the period before each in
-// p (n entries each suffice); returns how many lie in from...to.
+// columns kept, on threads threads: wherever the solved period changes from one column to
+// the next, the point between them where either side's cycle doubles, if it does. Stores
+// them in increasing order in c, each once, and the period before each in p (2n entries
+// each suffice); returns how many lie in from...to.
 int doublings(const columnend *ends, int n, double from, double to, int threads, double *c, int *p);

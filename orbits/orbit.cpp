@@ -58,39 +58,3 @@ int periodof(const double *xm, int n)
     }
     return chaotic;
 }
-
-double lyapunov(double c, double x, double y, double z, double time, double *half)
-{
-    const double d0 = 1e-8;                // the neighbour's distance, model units
-    const long every = std::lround(1 / h); // steps between two pull-backs: one unit
-    const long pulls = std::lround(time);
-    double u = x + d0, v = y, w = z; // the neighbour, d0 along x
-    double sum = 0;
-    *half = 0;
-    for (long k = 1; k <= pulls; k++) {
-        for (long n = 0; n < every; n++) {
-            double xn, yn, zn, un, vn, wn;
-            rk4(a0, b0, c, x, y, z, &xn, &yn, &zn);
-            rk4(a0, b0, c, u, v, w, &un, &vn, &wn);
-            x = xn, y = yn, z = zn;
-            u = un, v = vn, w = wn;
-        }
-        double dx = u - x, dy = v - y, dz = w - z;
-        double d = std::sqrt(dx * dx + dy * dy + dz * dz);
-        sum += std::log(d / d0);
-        u = x + dx * (d0 / d), v = y + dy * (d0 / d), w = z + dz * (d0 / d);
-        if (k == pulls / 2)
-            *half = sum / (k * (every * h));
-    }
-    return sum / (pulls * (every * h));
-}
-
-int analyse(double c, double *xm, int n, int *period, double *lyap, double *half)
-{
-    orbit o = startat(c, startx, 0, 0);
-    settle(&o, firstsettle);
-    int found = maxima(&o, xm, n);
-    *period = periodof(xm, found);
-    *lyap = lyapunov(c, o.x, o.y, o.z, lyaptime, half);
-    return found;
-}

@@ -1,16 +1,18 @@
 #pragma once
-// What one c does in the long run, on the viewer's own step: the successive maxima of x
-// along its orbit, the period they repeat with, and the largest Lyapunov exponent. Orbits
-// start at (startx, 0, 0), as the viewer's do.
+// One orbit watched on the viewer's own step: the successive maxima of x along it, and
+// the period they repeat with. Orbits start at (startx, 0, 0), as the viewer's do.
 
 #include "app/params.h"
 
 constexpr int maxperiod = 32;        // an orbit that needs more maxima to repeat is chaotic
 constexpr double sametol = 1e-3;     // maxima this close are one and the same, model units
 constexpr int chaotic = 0;           // the period of an orbit that does not repeat
+constexpr int rest = -1;             // of one that comes to rest
+constexpr int escapes = -2;          // of one that grows without bound, or is not a number
 constexpr double quiettime = 100;    // time with no maximum: a state at rest (a turn takes 6)
 constexpr double firstsettle = 1000; // transient from (startx, 0, 0), model time
-constexpr double lyaptime = 20000;   // the run that gives the largest Lyapunov exponent
+constexpr double lyaptime = 20000;   // the run that gives the Lyapunov exponents
+constexpr double escapesize = 1e5;   // a state this far out, |x| + |y| + |z|, has escaped
 
 constexpr int periodmaxima = 2 * maxperiod; // the last maxima that periodof reads
 
@@ -44,15 +46,3 @@ int maxima(orbit *o, double *xm, int n);
 // to maxperiod, or chaotic when none does. Only the last periodmaxima maxima count: they
 // are the furthest from the transient, which near a bifurcation dies away slowly.
 int periodof(const double *xm, int n);
-
-// Returns the largest Lyapunov exponent of c (natural log per unit of model time) from
-// (x, y, z), which should be on the attractor: a neighbour d0 away is stepped beside the
-// trajectory and pulled back to d0 every unit of time, for time units. Stores the
-// estimate after half of the run in *half.
-double lyapunov(double c, double x, double y, double z, double time, double *half);
-
-// Follows c from (startx, 0, 0) through firstsettle, stores the next n maxima of x in xm
-// and their period in *period, and the largest Lyapunov exponent from there on over
-// lyaptime in *lyap, with its value after half the run in *half; returns how many maxima
-// it found (n but for a state at rest).
-int analyse(double c, double *xm, int n, int *period, double *lyap, double *half);

@@ -61,49 +61,6 @@ TEST(Orbit, PeriodToleranceIsAThousandth)
     }
 }
 
-// The maxima of x and their periods along the cascade, against SciPy's DOP853 at rtol
-// 1e-11 from the same start and transient (tests/e2e/test_orbits.py computes them anew).
-TEST(Orbit, MaximaOfTheCascade)
-{
-    struct {
-        double c;
-        int period;
-        double maxima[4]; // in increasing order
-    } cases[] = {
-        {2.5, 1, {4.7336}},
-        {3.5, 2, {4.9732, 7.0684}},
-        {4.0, 4, {4.8406, 5.7853, 7.6689, 8.1037}},
-    };
-    for (const auto &k : cases) {
-        SCOPED_TRACE(k.c);
-        double xm[2 * maxperiod], lyap, half;
-        int period;
-        ASSERT_EQ(analyse(k.c, xm, 2 * maxperiod, &period, &lyap, &half), 2 * maxperiod);
-        EXPECT_EQ(period, k.period);
-        for (int i = 0; i < 2 * maxperiod; i++) {
-            double nearest = 1e9;
-            for (int j = 0; j < k.period; j++)
-                nearest = std::fmin(nearest, std::fabs(xm[i] - k.maxima[j]));
-            EXPECT_LT(nearest, 0.001) << "maximum " << i << " is " << xm[i];
-        }
-        // a periodic orbit's largest exponent is the flow's own direction: 0
-        EXPECT_LT(std::fabs(lyap), 0.005);
-        EXPECT_LT(std::fabs(half), 0.005);
-    }
-}
-
-// The largest exponent at c = 5.7: 0.0714 in Sprott's table of chaotic systems (another
-// well-kept library gives 0.0729).
-TEST(Orbit, LyapunovAtTheClassicC)
-{
-    double xm[2 * maxperiod], lyap, half;
-    int period;
-    analyse(5.7, xm, 2 * maxperiod, &period, &lyap, &half);
-    EXPECT_EQ(period, chaotic);
-    EXPECT_NEAR(lyap, 0.0714, 0.005);
-    EXPECT_NEAR(half, 0.0714, 0.01); // settling: half the run is already close
-}
-
 // A state at rest brings no maximum: the search gives up instead of running for ever.
 TEST(Orbit, RestPointHasNoMaxima)
 {

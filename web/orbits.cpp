@@ -11,19 +11,25 @@
 //   explain(c)                          what c does
 // Hooks, Module.<name>, called by this module:
 //   column(k, c, rgba, period)          a column of the strip is complete
-//   explained(period, lyap, half, map)  what c does, as roessler-orbits --at says
+//   explained(what)                     what c does, as roessler-orbits --at says: its
+//                                       period, exponents, dimension, cycle, the largest
+//                                       exponent as it settled, and its return map
 
 #include <emscripten.h>
 
+#include "orbits/answer.h"
 #include "orbits/diagram.h"
-#include "orbits/orbit.h"
 #include "orbits/paint.h"
 
 // clang-format off
 EM_JS(void, webcolumn, (int k, double c, const unsigned char *rgba, int rows, int period),
       { Module.column(k, c, HEAPU8.subarray(rgba, rgba + 4 * rows), period); });
-EM_JS(void, webexplained, (int period, double lyap, double half, const double *xm, int n),
-      { Module.explained(period, lyap, half, HEAPF64.subarray(xm >> 3, (xm >> 3) + n)); });
+EM_JS(void, webexplained, (int period, const double *l, double dimension, double time, double m1,
+                           double half, const double *run, int nrun, const double *xm, int n), {
+    const f = (p, k) => HEAPF64.slice(p >> 3, (p >> 3) + k);
+    Module.explained({period, l: Array.from(f(l, 3)), dimension, time, multiplier: m1, half,
+                      running: f(run, nrun), map: f(xm, n)});
+});
 // clang-format on
 
 constexpr int stripcolumns = framew;      // one for each pixel of the frame's width
@@ -54,16 +60,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void strip(double from, double to, int piece, in
                   columndone, nullptr);
 }
 
-// c's period and largest Lyapunov exponent, as roessler-orbits --at gives them, and for
-// its return map the first mapsize maxima after the same transient.
+// What c does, as roessler-orbits --at says it, with the largest exponent after each
+// hundredth of its run; and for its return map the first mapsize maxima after the same
+// transient.
 extern "C" EMSCRIPTEN_KEEPALIVE void explain(double c)
 {
-    constexpr int mapsize = 600;
+    constexpr int mapsize = 600, parts = 100;
     static double xm[mapsize];
-    int period;
-    double lyap, half;
-    analyse(c, xm, periodmaxima, &period, &lyap, &half); // as --at
+    static answer an;
+    analyse(a0, b0, c, xm, periodmaxima, parts, &an); // as --at
     orbit o = startat(c, startx, 0, 0);
     settle(&o, firstsettle);
-    webexplained(period, lyap, half, xm, maxima(&o, xm, mapsize));
+    int n = maxima(&o, xm, mapsize);
+    webexplained(an.period, an.l, an.dimension, an.cy.time, an.cy.m1, an.sp.half, an.sp.at,
+                 an.sp.running, xm, n);
 }

@@ -4,7 +4,8 @@
 //   { id, from, to, piece, rows }  the strip's columns of one piece, painted rows high: a
 //                                  message { id, k, c, rgba, period } for each column as
 //                                  it is complete, then { id, done: true }
-//   { c }                          what c does: { c, period, lyap, half, map }
+//   { c }                          what c does: { c, period, l, dimension, time,
+//                                  multiplier, half, running, map }
 
 import { startcore } from './core.js';
 
@@ -24,9 +25,7 @@ function work(next) {
 
 const hooks = {
   column(k, c, rgba, period) { postMessage({ id: job.id, k, c, rgba: Uint8Array.from(rgba), period }); },
-  explained(period, lyap, half, map) {
-    postMessage({ c: job.c, period, lyap, half, map: Float64Array.from(map) });
-  },
+  explained(what) { postMessage(Object.assign({ c: job.c }, what)); },
 };
 
 onmessage = e => {

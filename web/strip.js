@@ -1,19 +1,19 @@
 // The orbit diagram under the picture (#orbits): for each of its pixel columns a c, the
 // maxima of x that c's orbit reaches, computed and painted by the orbit core in workers
-// (orbitwork.js) and shown as they come; and, for the c on the picture, its return map
-// (#returnmap), period (#period) and largest Lyapunov exponent (#lyapunov). The core
+// (orbitwork.js) and shown as they come; and the workers find what the c on the picture
+// does, which explain.js shows. The core
 // says where column k lies, as roessler-orbits --columns with as many columns has it.
 // Start reading at showrange().
 
 import { compile } from './compile.js';
 import { startcore } from './core.js';
-import { frame, lyaptime, whole } from './numbers.js';
+import { explained, pending, periodtext, unexplained } from './explain.js';
+import { frame, whole } from './numbers.js';
 
 export { whole };
 
 const $ = id => document.getElementById(id);
 const strip = $('orbits'), pen = strip.getContext('2d');
-const mapcanvas = $('returnmap'), mappen = mapcanvas.getContext('2d');
 
 const columns = frame.width; // as wide as the picture, one column a pixel
 const areah = 180;           // rows of the plot; the axis of c is below them
@@ -61,8 +61,7 @@ function fail(why) {
   broken = why;
   strip.setAttribute('aria-busy', 'false');
   $('stripnote').textContent = 'The orbit diagram could not be computed here: ' + why;
-  for (const id of ['period', 'lyapunov', 'settled']) $(id).textContent = '';
-  $('explain').setAttribute('aria-busy', 'false');
+  unexplained();
 }
 
 // Gives every free worker the next job: the explanation of the current c first, unless
@@ -94,7 +93,7 @@ function heard(me, m) {
     return;
   }
   if (m.done || m.map) me.job = null;
-  if (m.map && m.c === explaining) explained(m);
+  if (m.map && m.c === explaining && m.c === marked) explained(m);
   dispatch();
 }
 
@@ -195,7 +194,6 @@ function draw() {
   }
 }
 
-const periodtext = p => p === 0 ? 'chaotic' : 'period ' + p;
 
 // The pointer's column, in the canvas's own pixels whatever its size on screen.
 function under(e) {
@@ -222,46 +220,8 @@ export function mark(c) {
   draw();
   if (broken || (c === explaining && explainwanted === null)) return;
   explainwanted = c;
-  $('period').textContent = '…';
-  $('lyapunov').textContent = '…';
-  $('lyapunov').removeAttribute('data-value');
-  $('settled').textContent = '';
-  $('explain').setAttribute('aria-busy', 'true');
+  pending();
   dispatch();
-}
-
-// What the worker found for c: its period, exponent as it settled, and its return map.
-function explained({ c, period, lyap, half, map }) {
-  if (c !== marked) return;
-  const three = v => (Math.abs(v) < 0.0005 ? 0 : v).toFixed(3); // never -0.000
-  $('period').textContent = periodtext(period);
-  $('lyapunov').textContent = three(lyap);
-  $('lyapunov').dataset.value = String(lyap);
-  $('settled').textContent = `(${three(half)} after half the run of ${lyaptime}, ${three(lyap)} after all of it)`;
-  $('explain').setAttribute('aria-busy', 'false');
-  returnmap(map);
-}
-
-// Each maximum of x against the one before it, with the diagonal where a cycle of one
-// turn would sit.
-function returnmap(xm) {
-  const w = mapcanvas.width, hgt = mapcanvas.height, pad = 6;
-  let lo = Infinity, hi = -Infinity;
-  for (const x of xm) lo = Math.min(lo, x), hi = Math.max(hi, x);
-  const span = Math.max(hi - lo, 1e-3 * Math.max(1, Math.abs(hi)));
-  lo -= 0.08 * span, hi += 0.08 * span;
-  const px = x => pad + (x - lo) / (hi - lo) * (w - 2 * pad);
-  const py = x => hgt - pad - (x - lo) / (hi - lo) * (hgt - 2 * pad);
-  mappen.fillStyle = '#000';
-  mappen.fillRect(0, 0, w, hgt);
-  mappen.strokeStyle = grey;
-  mappen.strokeRect(0.5, 0.5, w - 1, hgt - 1);
-  mappen.beginPath();
-  mappen.moveTo(px(lo), py(lo));
-  mappen.lineTo(px(hi), py(hi));
-  mappen.stroke();
-  mappen.fillStyle = '#ff8050';
-  for (let i = 1; i < xm.length; i++) mappen.fillRect(Math.round(px(xm[i - 1])) - 1, Math.round(py(xm[i])) - 1, 3, 3);
 }
 
 // Whether pictures are being drawn: the cores beyond the workers' own are used only while not.

@@ -62,14 +62,16 @@ def _tangentpeak(t, w, c):
 _tangentpeak.direction = -1
 
 
-def _returnmap(c, p, x, z):
+def _returnmap(c, p, x, z, timed=False):
     """The p-th return to x' = 0 from (x, -z, z): the point and the map's 2x2 Jacobian in
-    (x, z), the flow's direction projected out along the section."""
+    (x, z), the flow's direction projected out along the section (and the time taken)."""
     w = np.concatenate(([x, -z, z], np.eye(3).ravel()))
+    time = 0.0
     for _ in range(p):
         s = solve_ivp(_tangent, (0, 50), w, events=_tangentpeak, args=(c,), **TIGHT)
         hits = [i for i, t in enumerate(s.t_events[0]) if t > 1e-6]
         w = s.y_events[0][hits[0]]
+        time += s.t_events[0][hits[0]]
     u, m = w[:3], w[3:].reshape(3, 3)
     flow = np.array(rhs(0, u, c))
     grad = np.array([0.0, -1.0, -1.0])  # of the section function -y - z
@@ -77,6 +79,8 @@ def _returnmap(c, p, x, z):
     for v in (m[:, 0], -m[:, 1] + m[:, 2]):  # d/dx and d/dz with y = -z
         v = v - flow * (grad @ v) / (grad @ flow)
         cols.append([v[0], v[2]])
+    if timed:
+        return u, np.array(cols).T, time
     return u, np.array(cols).T
 
 
@@ -99,3 +103,52 @@ def doubling(p, lo, hi):
     s = solve_ivp(rhs, (0, 20), u, events=xpeak, args=(lo,), **TIGHT)
     guess = (s.y_events[0][0][0], s.y_events[0][0][2])
     return brentq(lambda c: _atminus1(c, p, guess), lo, hi, xtol=1e-7)
+
+
+def section(c, start=(-3.0, 0.0, 0.0), transient=1000.0):
+    """The orbit's first crossing of x' = 0 downwards after the transient: (x, z)."""
+    u = settled(c, start, transient)
+    s = solve_ivp(rhs, (0, 20), u, events=xpeak, args=(c,), **TIGHT)
+    return s.y_events[0][0][0], s.y_events[0][0][2]
+
+
+def cycle(c, p, guess):
+    """The p-cycle found by Newton's method from the section point guess (x, z): its time,
+    its point, and its multipliers (the larger one first), or None when Newton fails."""
+    x, z = guess
+    for _ in range(30):
+        u, jac, time = _returnmap(c, p, x, z, timed=True)
+        r = np.array([u[0] - x, u[2] - z])
+        if np.abs(r).sum() < 1e-10:
+            m = sorted(np.linalg.eigvals(jac), key=lambda v: -abs(v))
+            return dict(time=time, x=u[0], z=u[2], m1=float(np.real(m[0])))
+        d = np.linalg.solve(jac - np.eye(2), -r)
+        x, z = x + d[0], z + d[1]
+        if not np.isfinite(x) or abs(x) > 100:
+            return None
+    return None
+
+
+def _spectral(t, w, c):
+    x, y, z = w[:3]
+    jac = np.array([[0, -1, -1], [1, A, 0], [z, 0, x - c]])
+    return np.concatenate((rhs(t, w[:3], c), (jac @ w[3:12].reshape(3, 3)).ravel(), [x]))
+
+
+def spectrum(c, time, start=(-3.0, 0.0, 0.0), transient=1000.0):
+    """The three Lyapunov exponents over time units from the settled orbit (tangent vectors
+    made orthonormal again every unit, by QR), and the mean of the divergence a - c + x."""
+    u = settled(c, start, transient)
+    q = np.eye(3)
+    sums = np.zeros(3)
+    xint = 0.0
+    for _ in range(int(time)):
+        w = np.concatenate((u, q.ravel(), [0.0]))
+        s = solve_ivp(_spectral, (0, 1), w, args=(c,), method="DOP853", rtol=1e-9, atol=1e-10)
+        w = s.y[:, -1]
+        u, xint = w[:3], xint + w[12]
+        q, r = np.linalg.qr(w[3:12].reshape(3, 3))
+        signs = np.sign(np.diag(r))
+        q, r = q * signs, (r.T * signs).T
+        sums += np.log(np.abs(np.diag(r)))
+    return sums / time, A - c + xint / time

@@ -87,29 +87,124 @@ class Numbers(unittest.TestCase):
                 for g, r in zip(got, ref):
                     self.assertLess(abs(g - r), 2e-6, "maxima %s, SciPy's %s" % (got, ref))
 
-    def test_a_periodic_exponent_is_never_negative_zero(self):
-        # 4.06 has period 4, and its exponent comes out a hair below zero
-        p = run(["--at", "2.5", "4.06"])
+    def test_an_exponent_is_never_negative_zero(self):
+        # 4.06 has period 4, and its largest exponent is 0; chaos's second is about 0 too
+        p = run(["--at", "2.5", "4.06", "5.7", "6.3"])
         self.assertEqual(p.returncode, 0, said(p))
-        self.assertEqual(p.stdout.splitlines()[1:], ["2.5,1,0.0000", "4.06,4,0.0000"], said(p))
+        rows = [line.split(",") for line in p.stdout.splitlines()[1:]]
+        self.assertEqual([r[:3] for r in rows[:2]], [["2.5", "1", "0.0000"], ["4.06", "4", "0.0000"]],
+                         said(p))
+        self.assertNotIn("-0.0000", p.stdout.split(","), said(p))
 
     def test_periods_and_exponents(self):
         p = run(["--at", "2.5", "3.5", "4.0", "5.7"])
         self.assertEqual(p.returncode, 0, said(p))
         self.assertEqual(p.stderr, "")
         lines = p.stdout.splitlines()
-        self.assertEqual(lines[0], "c,period,lyapunov")
+        self.assertEqual(lines[0], "c,period,lyapunov,lyapunov2,lyapunov3,dimension,time,multiplier")
         rows = [line.split(",") for line in lines[1:]]
         self.assertEqual([r[:2] for r in rows],
                          [["2.5", "1"], ["3.5", "2"], ["4.0", "4"], ["5.7", "chaotic"]])
         for r in rows:
-            self.assertRegex(r[2], r"^-?\d+\.\d{4}$")
-        for r in rows[:3]:  # periodic: the flow's own direction, 0
+            self.assertEqual(len(r), 8, r)
+            for v in r[2:5]:
+                self.assertRegex(v, r"^-?\d+\.\d{4}$")
+            self.assertRegex(r[5], r"^\d\.\d{3}$")
+        for r in rows[:3]:  # periodic: the flow's own direction, 0; the dimension of a cycle
             self.assertLess(abs(float(r[2])), 0.005, r)
+            self.assertEqual(r[5], "1.000", r)
+            self.assertRegex(r[6], r"^\d+\.\d{6}$")
+            self.assertLess(abs(float(r[7])), 1, r)
         # Sprott's table of chaotic systems: 0.0714 (another well-kept library: 0.0729)
         self.assertAlmostEqual(float(rows[3][2]), 0.0714, delta=0.005)
+        self.assertEqual(rows[3][6:], ["", ""])
         # and SciPy finds 5.7 as far from repeating as the command does
         self.assertGreater(len(reference.distinct(reference.maxima(5.7, 80))), 32)
+
+    def test_the_spectrum_of_the_classic_c(self):
+        p = run(["--at", "5.7"])
+        self.assertEqual((p.returncode, p.stderr), (0, ""), said(p))
+        row = p.stdout.splitlines()[1].split(",")
+        l = [float(v) for v in row[2:5]]
+        # Sprott's table: 0.0714, 0, -5.3943, and the Kaplan-Yorke dimension 2.0132
+        for got, want, tol in zip(l, (0.0714, 0, -5.3943), (0.005, 0.002, 0.02)):
+            self.assertAlmostEqual(got, want, delta=tol, msg=row)
+        self.assertAlmostEqual(float(row[5]), 2 + (l[0] + l[1]) / -l[2], delta=0.0015, msg=row)
+        self.assertAlmostEqual(float(row[5]), 2.013, delta=0.002, msg=row)
+        # SciPy's own spectrum over a shorter run (the tangent vectors by the variational
+        # equations, QR every unit): the exponents settle slowly, their sum fast
+        ref, divergence = reference.spectrum(5.7, 400)
+        for got, want, tol in zip(l, ref, (0.03, 0.01, 0.05)):
+            self.assertAlmostEqual(got, want, delta=tol, msg="SciPy: %s" % ref)
+        self.assertAlmostEqual(sum(ref), divergence, delta=1e-3)
+        self.assertAlmostEqual(sum(l), divergence, delta=0.03, msg="SciPy: %s" % divergence)
+
+    def test_cycles_of_the_classic_c(self):
+        # published tables of this system's cycles: the 1-cycle of 5.7 has time 5.881088
+        # and multiplier -2.403954
+        p = run(["--cycle", "1", "--at", "5.7"])
+        self.assertEqual((p.returncode, p.stderr), (0, ""), said(p))
+        lines = p.stdout.splitlines()
+        self.assertEqual(lines[0], "c,p,time,x,z,multiplier1,multiplier2,exponent")
+        row = lines[1].split(",")
+        self.assertEqual(row[:4], ["5.7", "1", "5.881088", row[3]])
+        self.assertEqual(row[5], "-2.403954")
+        self.assertRegex(row[6], r"^-\d\.\d{6}e-1[34]$")  # about 1e-14: from the divergence
+        self.assertAlmostEqual(float(row[7]), math.log(2.403954) / 5.881088, delta=1e-6)
+        for p_ in (1, 2):
+            with self.subTest(p=p_):
+                q = run(["--cycle", str(p_), "--at", "5.7"])
+                self.assertEqual(q.returncode, 0, said(q))
+                c, _, time_, x, z, m1 = q.stdout.splitlines()[1].split(",")[:6]
+                ref = reference.cycle(5.7, p_, (float(x), float(z)))
+                self.assertIsNotNone(ref, "SciPy finds no %d-cycle from %s, %s" % (p_, x, z))
+                self.assertAlmostEqual(float(time_), ref["time"], delta=2e-6, msg=ref)
+                self.assertAlmostEqual(float(m1), ref["m1"], delta=2e-6, msg=ref)
+                self.assertAlmostEqual(float(x), ref["x"], delta=2e-6, msg=ref)
+                self.assertAlmostEqual(float(z), ref["z"], delta=2e-6, msg=ref)
+
+    def test_one_period_of_a_cycle(self):
+        with tempfile.TemporaryDirectory() as d:
+            csv = os.path.join(d, "cycle.csv")
+            p = run(["--cycle", "2", "--at", "5.7", "--csv", csv])
+            self.assertEqual(p.returncode, 0, said(p))
+            _, _, time_, x, z = p.stdout.splitlines()[1].split(",")[:5]
+            lines = readtext(csv).splitlines()
+            self.assertEqual(lines[0], "t,x,y,z")
+            rows = [[float(v) for v in line.split(",")] for line in lines[1:]]
+            self.assertEqual(len(rows), math.ceil(float(time_) / 0.002) + 1)
+            first, last = rows[0], rows[-1]
+            self.assertEqual(first[0], 0)
+            self.assertAlmostEqual(last[0], float(time_), places=6)
+            for got, want in zip(first[1:], (float(x), -float(z), float(z))):
+                self.assertAlmostEqual(got, want, delta=1e-6)
+            for a, b in zip(first[1:], last[1:]):  # one whole period: back where it began
+                self.assertAlmostEqual(a, b, delta=1e-6)
+
+    def test_periods_beside_the_first_doublings(self):
+        # the first three doublings are near 2.8324, 3.8374 and 4.1242; either side of each,
+        # SciPy finds the command's cycle stable and every shorter cycle it divides unstable
+        p = run(["--at", "2.80", "2.86", "3.80", "3.87", "4.12", "4.13"])
+        self.assertEqual(p.returncode, 0, said(p))
+        rows = [line.split(",") for line in p.stdout.splitlines()[1:]]
+        self.assertEqual([r[1] for r in rows], ["1", "2", "2", "4", "4", "8"], said(p))
+        for r in rows:
+            c, period = r[0], int(r[1])
+            for q in [k for k in range(1, period + 1) if period % k == 0]:
+                with self.subTest(c=c, cycle=q):
+                    s = run(["--cycle", str(q), "--at", c])
+                    if s.returncode != 0:
+                        self.assertLess(q, period, said(s))  # none found: not the attracting one
+                        continue
+                    _, _, time_, x, z, m1 = s.stdout.splitlines()[1].split(",")[:6]
+                    ref = reference.cycle(float(c), q, (float(x), float(z)))
+                    self.assertIsNotNone(ref, said(s))
+                    self.assertAlmostEqual(float(m1), ref["m1"], delta=1e-5, msg=ref)
+                    if q == period:
+                        self.assertLess(abs(ref["m1"]), 1, ref)
+                        self.assertEqual((r[6], r[7]), (time_, m1), "--at's own cycle")
+                    else:
+                        self.assertGreater(abs(ref["m1"]), 1, ref)
 
     def test_period_doublings(self):
         with tempfile.TemporaryDirectory() as d:
@@ -319,6 +414,18 @@ class Errors(unittest.TestCase):
         (["--at", "2.5", "abc"], "'abc' is not a c"),
         (["--at"], "--at needs at least one c"),
         (["--at", "5", "--png", "x.png"], "--at takes no diagram options"),
+        (["--at", "5", "--csv", "x.csv"], "--at takes no diagram options"),
+        (["--cycle", "1"], "--cycle needs --at"),
+        (["--cycle", "1", "5.7"], "--cycle needs --at"),
+        (["--cycle", "0", "--at", "5.7"], "--cycle: '0' is not a period from 1 to 32"),
+        (["--cycle", "33", "--at", "5.7"], "'33' is not a period from 1 to 32"),
+        (["--cycle", "1.5", "--at", "5.7"], "'1.5' is not a period"),
+        (["--cycle", "x", "--at", "5.7"], "'x' is not a period"),
+        (["--cycle", "1", "--at", "25"], "--at: '25' is not a c from 1.999 to 20.01"),
+        (["--cycle", "1", "--at"], "--cycle needs at least one c"),
+        (["--cycle", "1", "--at", "5.7", "--png", "x.png"], "--cycle takes no diagram options"),
+        (["--cycle", "1", "--at", "5.7", "6", "--csv", "x.csv"], "--csv with --cycle writes one cycle"),
+        (["--cycle", "1", "--at", "8", "--csv", "x.csv"], "c = 8: Newton's method finds no 1-cycle"),
         (["--from", "x"], "--from: 'x' is not a c"),
         (["--to", "25"], "--to: '25' is not a c"),
         (["--from", "5", "--to", "4"], "--from must be below --to"),

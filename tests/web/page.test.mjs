@@ -502,10 +502,11 @@ function orbits(args) {
   });
 }
 
-// The command's period ('2' or 'chaotic') and exponent for the c given as text.
+// The command's row for the c given as text: its period ('2' or 'chaotic'), exponents,
+// dimension, and a cycle's time and multiplier.
 async function at(c) {
-  const [, period, lyap] = (await orbits(['--at', c])).trim().split('\n')[1].split(',');
-  return { period, lyap: Number(lyap) };
+  const [, period, l1, l2, l3, dimension, time, multiplier] = (await orbits(['--at', c])).trim().split('\n')[1].split(',');
+  return { period, lyap: Number(l1), l: [l1, l2, l3].map(Number), dimension: Number(dimension), time, multiplier };
 }
 
 // Column k's c across from...to, as the command's columns have it.
@@ -537,19 +538,27 @@ async function picturefor(page, c) {
   return page.evaluate(() => window.roessler.pictures.at(-1).r);
 }
 
-// What the page says of the current c: its period and exponent, once they are there.
+// What the page says of the current c: its period, exponents, dimension and cycle, once
+// they are there.
 async function explained(page) {
   await until(page, 'the period and exponent', () =>
     document.getElementById('explain').getAttribute('aria-busy') === 'false');
-  return page.evaluate(() => ({
-    period: document.getElementById('period').textContent,
-    lyap: document.getElementById('lyapunov').textContent,
-    value: Number(document.getElementById('lyapunov').dataset.value),
-    settled: document.getElementById('settled').textContent,
-  }));
+  return page.evaluate(() => {
+    const $ = id => document.getElementById(id);
+    return {
+      period: $('period').textContent,
+      lyap: $('lyapunov').textContent,
+      value: Number($('lyapunov').dataset.value),
+      settled: $('settled').textContent,
+      l: ($('spectrum').dataset.exponents || '').split(',').map(Number),
+      dimension: Number($('spectrum').dataset.dimension),
+      time: $('cycle').dataset.time, multiplier: $('cycle').dataset.multiplier,
+      cycle: $('cycle').textContent,
+    };
+  });
 }
 
-// The page's numbers are the command's: the period, and the exponent to its four places.
+// The page's numbers are the command's, each to the places the command writes.
 async function assertcommand(page, c) {
   const [shown, cmd] = await Promise.all([explained(page), at(c)]);
   const what = `c = ${c}: the page ${JSON.stringify(shown)}, the command ${JSON.stringify(cmd)}`;
@@ -557,6 +566,16 @@ async function assertcommand(page, c) {
   assert.ok(Math.abs(shown.value - cmd.lyap) <= 0.00005 + 1e-12, what);
   assert.equal(shown.lyap, (Math.abs(shown.value) < 0.0005 ? 0 : shown.value).toFixed(3), what);
   assert.match(shown.settled, /^\(-?\d\.\d{3} after half the run of 20000, -?\d\.\d{3} after all of it\)$/, what);
+  for (let i = 0; i < 3; i++) assert.ok(Math.abs(shown.l[i] - cmd.l[i]) <= 0.00005 + 1e-12, what);
+  assert.ok(Math.abs(shown.dimension - cmd.dimension) <= 0.0005 + 1e-12, what);
+  if (cmd.period === 'chaotic') {
+    assert.equal(cmd.time, '', what);
+    assert.equal(shown.cycle, '', what);
+  } else {
+    assert.equal(Number(shown.time).toFixed(6), cmd.time, what);
+    assert.equal(Number(shown.multiplier).toFixed(6), cmd.multiplier, what);
+    assert.equal(shown.cycle, `: a cycle of ${cmd.time} time units, its multiplier ${cmd.multiplier}`, what);
+  }
 }
 
 // How many columns of the strip have a lit pixel in the plot.

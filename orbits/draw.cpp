@@ -1,0 +1,67 @@
+// The orbit diagram as the command writes it: the picture, the CSV of every maximum, and
+// the period doublings on stdout. Each chain's rows go to a piece of their own, joined in
+// order once every column is done.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "orbits/command.h"
+#include "orbits/diagram.h"
+#include "orbits/doubling.h"
+#include "orbits/files.h"
+#include "orbits/pieces.h"
+#include "orbits/plot.h"
+#include "orbits/png.h"
+#include "orbits/progress.h"
+#include "orbits/threads.h"
+
+// The diagram: what the columns' callback writes to.
+static struct {
+    bool png; // count the maxima for the picture
+    bool csv; // write each chain's CSV rows to its piece
+    columnend ends[maxcolumns];
+    double c[2 * maxcolumns]; // the period doublings
+    int p[2 * maxcolumns];
+} out;
+
+static void columndone(const column *col, int chain, void *)
+{
+    if (out.png)
+        plotmaxima(col->c, col->xm, col->n);
+    if (out.csv)
+        for (int i = 0; i < col->n; i++)
+            fprintf(piece(chain), "%.10g,%.6f\n", col->c, col->xm[i]);
+    tick();
+}
+
+void drawdiagram(double from, double to, int n, const char *png, const char *csv)
+{
+    FILE *pf = png ? beside(png) : nullptr;
+    FILE *cf = csv ? beside(csv) : nullptr;
+    int threads = threadcount();
+    out.png = pf, out.csv = cf;
+    if (cf)
+        openpieces(chainsof(n, threads));
+    if (pf)
+        plotrange(from, to);
+    startprogress(n, "columns");
+    diagram(from, to, n, threads, out.ends, columndone, nullptr);
+    endprogress();
+
+    int m = doublings(out.ends, n, from, to, threads, out.c, out.p);
+    if (cf) {
+        fprintf(cf, "c,x\n");
+        joinpieces(cf);
+        closeout(cf);
+    }
+    if (pf) {
+        plotdraw(out.c, m);
+        if (!writepng(pf, &picture[0][0][0], framew, frameh))
+            fail(png, errno ? strerror(errno) : "PNG error");
+        closeout(pf);
+    }
+    printf("c,period,doubled\n");
+    for (int i = 0; i < m; i++)
+        printf("%.4f,%d,%d\n", out.c[i], out.p[i], 2 * out.p[i]);
+}

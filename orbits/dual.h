@@ -1,0 +1,77 @@
+#pragma once
+// Forward-mode dual numbers: a value with its derivatives along some directions, carried
+// through the sums and products of the model exactly. The model's own step over them
+// gives the exact derivative of each Runge-Kutta step; the value is worked out by the
+// same operations, in the same order, as the number it stands for, so it is that number.
+// T is the value's type; D holds one derivative for each direction and works as a
+// vector of T: the compiler's own vector of doubles, say, or T itself for one direction.
+
+template <class T, class D> struct dual {
+    T v; // the value
+    D d; // its derivatives
+};
+
+typedef double vec2 __attribute__((vector_size(16))); // two directions
+typedef double vec4 __attribute__((vector_size(32))); // three or four directions
+
+// The type of the value, as the type of a constant beside a dual: a double converts to
+// it, rather than deciding it.
+template <class T> struct valueof {
+    using type = T;
+};
+template <class T> using scalar = typename valueof<T>::type;
+
+// Returns the constant v: no derivative along any direction.
+template <class T, class D> inline dual<T, D> constant(T v) { return dual<T, D>{v, D{}}; }
+
+template <class T, class D> inline dual<T, D> operator-(const dual<T, D> &a)
+{
+    return dual<T, D>{-a.v, -a.d};
+}
+
+template <class T, class D> inline dual<T, D> operator+(const dual<T, D> &a, const dual<T, D> &b)
+{
+    return dual<T, D>{a.v + b.v, a.d + b.d};
+}
+
+template <class T, class D> inline dual<T, D> operator-(const dual<T, D> &a, const dual<T, D> &b)
+{
+    return dual<T, D>{a.v - b.v, a.d - b.d};
+}
+
+template <class T, class D> inline dual<T, D> operator*(const dual<T, D> &a, const dual<T, D> &b)
+{
+    return dual<T, D>{a.v * b.v, a.d * b.v + a.v * b.d};
+}
+
+// A constant on either side: the same operation on the value; the derivatives scaled by
+// it, or kept.
+template <class T, class D> inline dual<T, D> operator*(scalar<T> s, const dual<T, D> &a)
+{
+    return dual<T, D>{s * a.v, s * a.d};
+}
+
+template <class T, class D> inline dual<T, D> operator*(const dual<T, D> &a, scalar<T> s)
+{
+    return dual<T, D>{a.v * s, a.d * s};
+}
+
+template <class T, class D> inline dual<T, D> operator+(const dual<T, D> &a, scalar<T> s)
+{
+    return dual<T, D>{a.v + s, a.d};
+}
+
+template <class T, class D> inline dual<T, D> operator+(scalar<T> s, const dual<T, D> &a)
+{
+    return dual<T, D>{s + a.v, a.d};
+}
+
+template <class T, class D> inline dual<T, D> operator-(const dual<T, D> &a, scalar<T> s)
+{
+    return dual<T, D>{a.v - s, a.d};
+}
+
+template <class T, class D> inline dual<T, D> operator-(scalar<T> s, const dual<T, D> &a)
+{
+    return dual<T, D>{s - a.v, -a.d};
+}

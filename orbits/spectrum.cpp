@@ -1,0 +1,69 @@
+// The tangent vectors are the derivative parts of one dual state: x, y, z, each with the
+// three vectors' components. Gram-Schmidt in the order of the exponents keeps the first
+// vector along the fastest growth, the first two spanning the fastest plane, and so on.
+
+#include "orbits/spectrum.h"
+
+#include <cmath>
+
+#include "app/params.h"
+#include "orbits/dual.h"
+#include "orbits/orbit.h"
+#include "trajectory/model.h"
+
+bool lyapunovs(double a, double b, double c, double x, double y, double z, double time, int parts,
+               spectrum *s)
+{
+    const long every = std::lround(1 / h); // steps between two orthonormalisations: one unit
+    const long units = std::lround(time);
+    // x, y and z, each with its component of the three tangent vectors (the fourth unused)
+    dual<double, vec4> u[3] = {{x, vec4{1, 0, 0, 0}}, {y, vec4{0, 1, 0, 0}}, {z, vec4{0, 0, 1, 0}}};
+    double sum[3] = {0, 0, 0}, xsum = 0;
+    s->running = 0, s->half = 0;
+    for (long k = 1; k <= units; k++) {
+        for (long n = 0; n < every; n++) {
+            dual<double, vec4> w[3];
+            rk4(a, b, c, u[0], u[1], u[2], &w[0], &w[1], &w[2]);
+            double fx0 = -u[1].v - u[2].v, fx1 = -w[1].v - w[2].v; // x' at both ends
+            xsum += h / 2 * (u[0].v + w[0].v) + h * h / 12 * (fx0 - fx1);
+            u[0] = w[0], u[1] = w[1], u[2] = w[2];
+        }
+        if (!(std::fabs(u[0].v) + std::fabs(u[1].v) + std::fabs(u[2].v) < escapesize))
+            return false;
+        for (int i = 0; i < 3; i++) { // vector i less its parts along those before it
+            for (int j = 0; j < i; j++) {
+                double dot = 0;
+                for (int m = 0; m < 3; m++)
+                    dot += u[m].d[i] * u[m].d[j];
+                for (int m = 0; m < 3; m++)
+                    u[m].d[i] -= dot * u[m].d[j];
+            }
+            double norm =
+                std::sqrt(u[0].d[i] * u[0].d[i] + u[1].d[i] * u[1].d[i] + u[2].d[i] * u[2].d[i]);
+            sum[i] += std::log(norm);
+            for (int m = 0; m < 3; m++)
+                u[m].d[i] /= norm;
+        }
+        double t = k * (every * h);
+        if (k == units / 2)
+            s->half = sum[0] / t;
+        if (parts > 0 && k * parts / units > (k - 1) * parts / units && s->running < maxrunning)
+            s->at[s->running++] = sum[0] / t;
+    }
+    double t = units * (every * h);
+    for (int i = 0; i < 3; i++)
+        s->l[i] = sum[i] / t;
+    s->divergence = a - c + xsum / t;
+    return true;
+}
+
+double kaplanyorke(const double l[3])
+{
+    double sum = 0;
+    for (int j = 0; j < 3; j++) {
+        if (sum + l[j] < 0)
+            return j + sum / std::fabs(l[j]);
+        sum += l[j];
+    }
+    return 3;
+}

@@ -1,0 +1,100 @@
+// What the c on the picture does (#explain), as the workers of strip.js find it with the
+// orbit core, in roessler-orbits --at's own numbers: its period (#period), for a cycle its
+// time and multiplier (#cycle), its Lyapunov exponents and their dimension (#spectrum),
+// the largest (#lyapunov) and how it settled over the run (#settled, and the plot
+// #settling), and its return map (#returnmap).
+
+import { lyaptime } from './numbers.js';
+
+const $ = id => document.getElementById(id);
+const mapcanvas = $('returnmap'), mappen = mapcanvas.getContext('2d');
+const runcanvas = $('settling'), runpen = runcanvas.getContext('2d');
+const grey = '#808080';
+const shown = ['period', 'cycle', 'spectrum', 'lyapunov', 'settled'];
+
+export const periodtext = p => p > 0 ? 'period ' + p : { 0: 'chaotic', '-1': 'at rest', '-2': 'escapes' }[p];
+
+const places = (v, n) => (Math.abs(v) < 0.5 * 10 ** -n ? 0 : v).toFixed(n); // never -0.000
+
+// An explanation is on its way.
+export function pending() {
+  for (const id of shown) $(id).textContent = '';
+  for (const id of ['period', 'lyapunov']) $(id).textContent = '…';
+  for (const id of ['lyapunov', 'spectrum', 'cycle']) for (const k in $(id).dataset) delete $(id).dataset[k];
+  $('explain').setAttribute('aria-busy', 'true');
+}
+
+// None will come: the orbit core could not be started.
+export function unexplained() {
+  for (const id of shown) $(id).textContent = '';
+  $('explain').setAttribute('aria-busy', 'false');
+}
+
+// Shows what the worker found; the data- attributes hold the numbers in full.
+export function explained({ period, l, dimension, time, multiplier, half, running, map }) {
+  $('period').textContent = periodtext(period);
+  if (period > 0) {
+    $('cycle').textContent = `: a cycle of ${places(time, 6)} time units, its multiplier ${places(multiplier, 6)}`;
+    Object.assign($('cycle').dataset, { time: String(time), multiplier: String(multiplier) });
+  }
+  if (period !== -2) {
+    $('spectrum').textContent = `Lyapunov exponents ${l.map(v => places(v, 4)).join(', ')}, dimension ${places(dimension, 3)}`;
+    Object.assign($('spectrum').dataset, { exponents: l.join(','), dimension: String(dimension) });
+    $('lyapunov').textContent = places(l[0], 3);
+    $('lyapunov').dataset.value = String(l[0]);
+    $('settled').textContent = `(${places(half, 3)} after half the run of ${lyaptime}, ${places(running.at(-1), 3)} after all of it)`;
+  } else {
+    $('lyapunov').textContent = '';
+  }
+  $('explain').setAttribute('aria-busy', 'false');
+  returnmap(map);
+  settling(running, period > 0);
+}
+
+// Each maximum of x against the one before it, with the diagonal where a cycle of one
+// turn would sit.
+function returnmap(xm) {
+  const w = mapcanvas.width, hgt = mapcanvas.height, pad = 6;
+  let lo = Infinity, hi = -Infinity;
+  for (const x of xm) lo = Math.min(lo, x), hi = Math.max(hi, x);
+  const span = Math.max(hi - lo, 1e-3 * Math.max(1, Math.abs(hi)));
+  lo -= 0.08 * span, hi += 0.08 * span;
+  const px = x => pad + (x - lo) / (hi - lo) * (w - 2 * pad);
+  const py = x => hgt - pad - (x - lo) / (hi - lo) * (hgt - 2 * pad);
+  mappen.fillStyle = '#000';
+  mappen.fillRect(0, 0, w, hgt);
+  mappen.strokeStyle = grey;
+  mappen.strokeRect(0.5, 0.5, w - 1, hgt - 1);
+  mappen.beginPath();
+  mappen.moveTo(px(lo), py(lo));
+  mappen.lineTo(px(hi), py(hi));
+  mappen.stroke();
+  mappen.fillStyle = '#ff8050';
+  for (let i = 1; i < xm.length; i++) mappen.fillRect(Math.round(px(xm[i - 1])) - 1, Math.round(py(xm[i])) - 1, 3, 3);
+}
+
+// The largest exponent after each part of the run, left to right, with the line of 0 and
+// the final value's scale: a trustworthy value runs flat to the right.
+function settling(running, cycle) {
+  const w = runcanvas.width, hgt = runcanvas.height, pad = 4;
+  runpen.fillStyle = '#000';
+  runpen.fillRect(0, 0, w, hgt);
+  runpen.strokeStyle = grey;
+  runpen.strokeRect(0.5, 0.5, w - 1, hgt - 1);
+  if (!running.length) return;
+  const tail = running.slice(running.length >> 2); // past the first quarter, where it is settling
+  let top = 0, bottom = 0;
+  for (const v of tail) top = Math.max(top, v), bottom = Math.min(bottom, v);
+  const span = Math.max(top - bottom, 0.01);
+  top += 0.15 * span, bottom -= 0.15 * span;
+  const px = i => pad + i / Math.max(1, running.length - 1) * (w - 2 * pad);
+  const py = v => pad + (top - Math.min(top, Math.max(bottom, v))) / (top - bottom) * (hgt - 2 * pad);
+  runpen.beginPath();
+  runpen.moveTo(pad, py(0));
+  runpen.lineTo(w - pad, py(0));
+  runpen.stroke();
+  runpen.strokeStyle = cycle ? '#9cf' : '#ff8050';
+  runpen.beginPath();
+  running.forEach((v, i) => i ? runpen.lineTo(px(i), py(v)) : runpen.moveTo(px(i), py(v)));
+  runpen.stroke();
+}
