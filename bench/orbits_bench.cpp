@@ -24,7 +24,7 @@ static void BM_diagram(benchmark::State &bs)
     static double c[2 * maxcolumns];
     static int p[2 * maxcolumns];
     for (auto _ : bs) {
-        diagram(clow, chigh, n, threads, ends, ignore, nullptr);
+        diagram(clow, chigh, n, percolumn, threads, ends, ignore, nullptr);
         benchmark::DoNotOptimize(doublings(ends, n, clow, chigh, threads, c, p));
     }
     // seconds of wall time per column, whatever the threads

@@ -1,133 +1,239 @@
-// The columns of the orbit diagram. A thread steps several chains of columns side by
-// side: the steps of one chain depend each on the last, and independent chains overlap
-// in the core's units (four of them step about twice as fast as one). Each column's
-// period is solved from where its orbit ended, as --at solves it.
+// The columns of the orbit diagram, in lanes: a thread steps as many chains at once as
+// its vectors hold (orbits/lanes.h), a few vectors side by side, since each step of a
+// chain waits on the one before it. When a chain's last column is done its lane takes the
+// next chain. The rare events of a lane, a maximum, the end of a column, are handled one
+// lane at a time, with the same arithmetic as one orbit's: every column is what the scalar
+// orbit code gives it, whichever lane, vector or thread steps it. Start with runchains.
 
 #include "orbits/diagram.h"
 
+#include <atomic>
+#include <climits>
 #include <cmath>
 
 #include "app/params.h"
+#include "orbits/lanes.h"
 #include "orbits/period.h"
+#include "orbits/simd.h"
 #include "orbits/threads.h"
+#include "trajectory/model.h"
 
 double columnc(double from, double to, int n, int k) { return from + (k + 0.5) * (to - from) / n; }
 
-int chainsof(int n, int threads)
-{
-    int chains = lanes * threads;
-    return chains < n ? chains : n;
-}
+int chainsof(int n) { return n < maxchains ? n : maxchains; }
 
 int chainstart(int n, int chains, int j) { return int((long long)n * j / chains); }
 
-// One chain of columns being computed.
-struct chain {
-    int j;      // its place among the chains
-    int kend;   // one past its last column
-    orbit o;    // the trajectory, at the current column's c
-    long wait;  // steps of transient still to go
-    long quiet; // steps since the last maximum
-    column col; // the current column
-};
-
-// What the chains of one piece share, read-only.
-struct range {
+// What the lanes of one diagram share: its columns, and the chains still to take.
+struct work {
     double from, to;
-    int n, chains;
-    int maxima;      // maxima in a column
-    long quiet;      // steps with no maximum that end a column: a state at rest
-    columnend *ends; // where each column's end is kept, or null
+    int n, m, chains;
+    long first, next, quiet; // steps: the first column's transient, the others', at rest
+    columnend *ends;
     void (*done)(const column *, int, void *);
     void *arg;
+    std::atomic<int> *taken; // the next chain to take
+    int end;                 // one past the last chain to take
 };
-
-// Starts column k of ch after a transient of settle.
-static void begin(chain *ch, const range *r, int k, double settle)
-{
-    ch->col.k = k;
-    ch->col.c = columnc(r->from, r->to, r->n, k);
-    ch->col.n = 0;
-    ch->o.c = ch->col.c;
-    ch->wait = std::lround(settle / h);
-    ch->quiet = 0;
-}
 
 // Returns the solved period of a column whose orbit o ended after its n maxima xm, of m
 // asked for: rest when they stopped coming, escapes when the orbit has left.
-static int periodat(double c, const orbit *o, const double *xm, int n, int m)
+static int periodat(const orbit *o, const double *xm, int n, int m)
 {
     if (!(std::fabs(o->x) + std::fabs(o->y) + std::fabs(o->z) < escapesize))
         return escapes;
     if (n < m)
         return rest;
     cycle cy;
-    return solveperiod(a0, b0, c, o->x, o->y, o->z, xm, n, false, &cy);
+    return solveperiod(a0, b0, o->c, o->x, o->y, o->z, xm, n, false, &cy);
 }
 
-// Advances ch by one step; returns whether it has columns left.
-static bool advance(chain *ch, const range *r)
-{
-    double xm;
-    bool peak = stepmax(&ch->o, &xm);
-    if (ch->wait > 0) {
-        ch->wait--;
-        return true;
-    }
-    column *col = &ch->col;
-    if (peak)
-        col->xm[col->n++] = xm, ch->quiet = 0;
-    else
-        ch->quiet++;
-    if (col->n < r->maxima && ch->quiet < r->quiet)
-        return true;
-    col->period = periodat(ch->o.c, &ch->o, col->xm, col->n, r->maxima);
-    if (r->ends)
-        r->ends[col->k] = columnend{col->c, col->period, ch->o.x, ch->o.y, ch->o.z};
-    r->done(col, ch->j, r->arg);
-    if (col->k + 1 == ch->kend)
-        return false;
-    begin(ch, r, col->k + 1, nextsettle); // from where its left neighbour ended
-    return true;
-}
-
-void diagramchains(double from, double to, int n, int chains, int j, int m, columnend *ends,
-                   void (*done)(const column *, int, void *), void *arg)
-{
-    const range r{from, to, n, chains, m, std::lround(quiettime / h), ends, done, arg};
-    chain ch[lanes];
-    int busy = 0; // the chains still at work are ch[0 ... busy - 1]
-    for (; busy < lanes && j + busy < chains; busy++) {
-        chain *c = &ch[busy];
-        c->j = j + busy;
-        c->kend = chainstart(n, chains, j + busy + 1);
-        c->o = startat(0, startx, 0, 0);
-        begin(c, &r, chainstart(n, chains, j + busy), firstsettle);
-    }
-    while (busy > 0)
-        for (int i = 0; i < busy; i++)
-            if (!advance(&ch[i], &r))
-                ch[i--] = ch[--busy]; // the last one takes its place
-}
-
-// What the threads of one diagram share.
-struct work {
-    double from, to;
-    int n, chains;
-    columnend *ends;
-    void (*done)(const column *, int, void *);
-    void *arg;
+// One lane's chain.
+struct chain {
+    int j;         // the chain, or -1 when the lane has none
+    int kend;      // one past its last column
+    long counts;   // the maxima of steps after this one count: its transient ends here
+    long deadline; // the step at which the column ends with no maximum: a state at rest
+    column col;    // the current column
 };
 
-static void piece(int t, void *arg) // thread t steps chains t lanes ... t lanes + lanes - 1
+// The vectors of a kernel: K of them, W lanes each, lane i in vector i / W.
+template <class V, int K> struct bank {
+    V x[K], y[K], z[K], x1[K], c[K]; // the state, x a step before, and each lane's c
+    chain ch[K * width<V>];
+};
+
+template <class V, int K> static void put(bank<V, K> *b, int i, double x, double y, double z)
 {
-    const work *w = static_cast<const work *>(arg);
-    diagramchains(w->from, w->to, w->n, w->chains, t * lanes, percolumn, w->ends, w->done, w->arg);
+    constexpr int W = width<V>;
+    setlane(&b->x[i / W], i % W, x), setlane(&b->y[i / W], i % W, y);
+    setlane(&b->z[i / W], i % W, z), setlane(&b->x1[i / W], i % W, x);
 }
 
-void diagram(double from, double to, int n, int threads, columnend *ends,
+// Starts column k in lane i after a transient of settle steps from step now.
+template <class V, int K>
+static void begin(bank<V, K> *b, const work *w, int i, int k, long settle, long now)
+{
+    chain *ch = &b->ch[i];
+    ch->col.k = k;
+    ch->col.c = columnc(w->from, w->to, w->n, k);
+    ch->col.n = 0;
+    ch->counts = now + settle;
+    ch->deadline = ch->counts + w->quiet;
+    setlane(&b->c[i / width<V>], i % width<V>, ch->col.c);
+}
+
+// Gives lane i the next chain, from (startx, 0, 0), or none.
+template <class V, int K> static void take(bank<V, K> *b, work *w, int i, long now)
+{
+    chain *ch = &b->ch[i];
+    int j = w->taken->fetch_add(1);
+    if (j >= w->end) {
+        ch->j = -1, ch->deadline = LONG_MAX;
+        put(b, i, startx, 0, 0); // an idle lane follows a harmless orbit
+        setlane(&b->c[i / width<V>], i % width<V>, 5.7);
+        return;
+    }
+    ch->j = j;
+    ch->kend = chainstart(w->n, w->chains, j + 1);
+    put(b, i, startx, 0, 0);
+    begin(b, w, i, chainstart(w->n, w->chains, j), w->first, now);
+}
+
+// Ends lane i's column at step now, with its orbit where it is; returns whether the lane
+// still has a chain.
+template <class V, int K> static bool finish(bank<V, K> *b, work *w, int i, long now)
+{
+    constexpr int W = width<V>;
+    chain *ch = &b->ch[i];
+    column *col = &ch->col;
+    orbit o{col->c, lane(b->x[i / W], i % W), lane(b->y[i / W], i % W), lane(b->z[i / W], i % W), 0,
+            0};
+    col->period = periodat(&o, col->xm, col->n, w->m);
+    if (w->ends)
+        w->ends[col->k] = columnend{col->c, col->period, o.x, o.y, o.z};
+    w->done(col, ch->j, w->arg);
+    if (col->k + 1 < ch->kend)
+        begin(b, w, i, col->k + 1, w->next, now); // from where its left neighbour ended
+    else
+        take(b, w, i, now);
+    return b->ch[i].j >= 0;
+}
+
+// A maximum of x in lane i at step now, from the samples a, b, d a step apart around it.
+template <class V, int K>
+static bool peak(bank<V, K> *b, work *w, int i, long now, double a, double bb, double d)
+{
+    chain *ch = &b->ch[i];
+    if (ch->j < 0 || now <= ch->counts)
+        return true;
+    // the parabola through the three samples, as stepmax has it
+    double s = peakat(a, bb, d);
+    ch->col.xm[ch->col.n++] = bb + (d - a) * s / 4;
+    ch->deadline = now + w->quiet;
+    return ch->col.n < w->m || finish(b, w, i, now);
+}
+
+// Steps every chain of w that this kernel takes, K vectors of V side by side.
+template <class V, int K> __attribute__((always_inline)) inline void runchains(work *w)
+{
+    constexpr int W = width<V>, L = K * W;
+    static thread_local bank<V, K> b;
+    const V a = splat<V>(a0), bp = splat<V>(b0);
+    long now = 0, due = LONG_MAX; // due: the earliest deadline, or before it
+    int busy = 0;
+    for (int i = 0; i < L; i++) {
+        take(&b, w, i, now);
+        busy += b.ch[i].j >= 0;
+        due = b.ch[i].deadline < due ? b.ch[i].deadline : due;
+    }
+    while (busy > 0) {
+        now++;
+        V prev[K];
+        unsigned bits = 0;
+#pragma GCC unroll 4
+        for (int g = 0; g < K; g++) {
+            V xn, yn, zn;
+            prev[g] = b.x1[g];
+            rk4(a, bp, b.c[g], b.x[g], b.y[g], b.z[g], &xn, &yn, &zn);
+            bits |= peaks(prev[g], b.x[g], xn) << (g * W);
+            b.x1[g] = b.x[g], b.x[g] = xn, b.y[g] = yn, b.z[g] = zn;
+        }
+        for (; bits; bits &= bits - 1) { // a lane's samples: two back, one back, now
+            int i = __builtin_ctz(bits), g = i / W, s = i % W;
+            if (!peak(&b, w, i, now, lane(prev[g], s), lane(b.x1[g], s), lane(b.x[g], s)))
+                busy--;
+            due = b.ch[i].deadline < due ? b.ch[i].deadline : due;
+        }
+        if (now < due)
+            continue;
+        due = LONG_MAX; // some lane's deadline, or none has moved past it
+        for (int i = 0; i < L; i++) {
+            if (b.ch[i].deadline == now && !finish(&b, w, i, now))
+                busy--;
+            due = b.ch[i].deadline < due ? b.ch[i].deadline : due;
+        }
+    }
+}
+
+// The kernels, one for each instruction set, the same code compiled for it: K vectors
+// as many as keep its units busy without running out of registers.
+static void chainsof_scalar(work *w) { runchains<double, 4>(w); }
+static void chainsof_sse2(work *w) { runchains<v2, 3>(w); }
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) static void chainsof_avx2(work *w) { runchains<v4, 3>(w); }
+__attribute__((target("avx512f"))) static void chainsof_avx512(work *w) { runchains<v8, 3>(w); }
+#endif
+
+static void runon(work *w)
+{
+    switch (simdused()) {
+#if defined(__x86_64__)
+    case avx512:
+        return chainsof_avx512(w);
+    case avx2:
+        return chainsof_avx2(w);
+#endif
+    case sse2:
+        return chainsof_sse2(w);
+    default:
+        return chainsof_scalar(w);
+    }
+}
+
+static work workof(double from, double to, int n, int m, columnend *ends,
+                   void (*done)(const column *, int, void *), void *arg, std::atomic<int> *taken,
+                   int end)
+{
+    return work{from,
+                to,
+                n,
+                m,
+                chainsof(n),
+                std::lround(firstsettle / h),
+                std::lround(nextsettle / h),
+                std::lround(quiettime / h),
+                ends,
+                done,
+                arg,
+                taken,
+                end};
+}
+
+void diagramchains(double from, double to, int n, int m, int j0, int j1, columnend *ends,
+                   void (*done)(const column *, int, void *), void *arg)
+{
+    std::atomic<int> taken{j0};
+    work w = workof(from, to, n, m, ends, done, arg, &taken, j1);
+    runon(&w);
+}
+
+static void onthread(int, void *arg) { runon(static_cast<work *>(arg)); }
+
+void diagram(double from, double to, int n, int m, int threads, columnend *ends,
              void (*done)(const column *, int, void *), void *arg)
 {
-    work w{from, to, n, chainsof(n, threads), ends, done, arg};
-    onthreads((w.chains + lanes - 1) / lanes, piece, &w);
+    std::atomic<int> taken{0};
+    work w = workof(from, to, n, m, ends, done, arg, &taken, chainsof(n));
+    onthreads(threads, onthread, &w);
 }

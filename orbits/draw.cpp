@@ -20,6 +20,7 @@
 static struct {
     bool png; // count the maxima for the picture
     bool csv; // write each chain's CSV rows to its piece
+    int m;    // maxima a column records
     columnend ends[maxcolumns];
     double c[2 * maxcolumns]; // the period doublings
     int p[2 * maxcolumns];
@@ -35,33 +36,33 @@ static void columndone(const column *col, int chain, void *)
     tick();
 }
 
-void drawdiagram(double from, double to, int n, const char *png, const char *csv)
+void drawdiagram(double from, double to, int n, int m, int threads, const char *png,
+                 const char *csv)
 {
     FILE *pf = png ? beside(png) : nullptr;
     FILE *cf = csv ? beside(csv) : nullptr;
-    int threads = threadcount();
-    out.png = pf, out.csv = cf;
+    out.png = pf, out.csv = cf, out.m = m;
     if (cf)
-        openpieces(chainsof(n, threads));
+        openpieces(chainsof(n));
     if (pf)
-        plotrange(from, to);
+        plotrange(from, to, m);
     startprogress(n, "columns");
-    diagram(from, to, n, threads, out.ends, columndone, nullptr);
+    diagram(from, to, n, m, threads, out.ends, columndone, nullptr);
     endprogress();
 
-    int m = doublings(out.ends, n, from, to, threads, out.c, out.p);
+    int found = doublings(out.ends, n, from, to, threads, out.c, out.p);
     if (cf) {
         fprintf(cf, "c,x\n");
         joinpieces(cf);
         closeout(cf);
     }
     if (pf) {
-        plotdraw(out.c, m);
+        plotdraw(out.c, found);
         if (!writepng(pf, &picture[0][0][0], framew, frameh))
             fail(png, errno ? strerror(errno) : "PNG error");
         closeout(pf);
     }
     printf("c,period,doubled\n");
-    for (int i = 0; i < m; i++)
+    for (int i = 0; i < found; i++)
         printf("%.4f,%d,%d\n", out.c[i], out.p[i], 2 * out.p[i]);
 }

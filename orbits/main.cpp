@@ -17,6 +17,8 @@
 #include "orbits/cycle.h"
 #include "orbits/diagram.h"
 #include "orbits/files.h"
+#include "orbits/simd.h"
+#include "orbits/threads.h"
 
 // Prints the synopsis and what each option does.
 static void help()
@@ -45,12 +47,18 @@ static void help()
            "  --png FILE     the diagram as an %dx%d PNG (default roessler-orbits.png when\n"
            "                 there is no --csv)\n"
            "  --csv FILE     every maximum of x it recorded, c,x, as CSV\n"
+           "  --maxima M     the diagram's maxima in each column, 1 to %d (default %d)\n"
+           "  --threads N    on N threads, 1 to %d (default: the processors it may run on)\n"
+           "  --simd NAME    step with this instruction set: scalar, sse2, avx2 or avx512\n"
+           "                 (default: the best this processor runs); every one gives the\n"
+           "                 same numbers, bit for bit\n"
            "  -h, --help     this text\n"
            "\n"
            "The diagram lists the period doublings it found on stdout (c,period,doubled).\n"
            "Exit status: 0 done, 2 a usage error, a file that cannot be written or a cycle\n"
            "that Newton's method does not find.\n",
-           a0, cmin, cmax, maxcycle, clow, chigh, maxcolumns, framew, framew, frameh);
+           a0, cmin, cmax, maxcycle, clow, chigh, maxcolumns, framew, framew, frameh, percolumn,
+           percolumn, maxthreads);
 }
 
 // Returns the whole number in text, 1...most, or fails naming the option and what it counts.
@@ -74,15 +82,18 @@ int main(int argc, char **argv)
                                    {"from", required_argument, nullptr, 'f'},
                                    {"to", required_argument, nullptr, 't'},
                                    {"columns", required_argument, nullptr, 'n'},
+                                   {"maxima", required_argument, nullptr, 'm'},
                                    {"png", required_argument, nullptr, 'p'},
                                    {"csv", required_argument, nullptr, 'c'},
+                                   {"threads", required_argument, nullptr, 'j'},
+                                   {"simd", required_argument, nullptr, 's'},
                                    {"help", no_argument, nullptr, 'h'},
                                    {nullptr, 0, nullptr, 0}};
     bool at = false, range = false; // range: an option of the diagram but --csv
     double from = clow, to = chigh;
-    int n = framew, p = 0;
+    int n = framew, p = 0, m = percolumn, threads = threadcount();
     const char *png = nullptr, *csv = nullptr;
-    char msg[96];
+    char msg[128];
     opterr = 0; // our own one-line messages
     for (int o; (o = getopt_long(argc, argv, ":h", longs, nullptr)) != -1;) {
         switch (o) {
@@ -107,6 +118,22 @@ int main(int argc, char **argv)
         case 'c':
             csv = optarg;
             break;
+        case 'm':
+            m = countfrom(optarg, "--maxima:", percolumn, "count"), range = true;
+            break;
+        case 'j':
+            threads = countfrom(optarg, "--threads:", maxthreads, "count");
+            break;
+        case 's': {
+            int s = simdnamed(optarg);
+            if (s < 0 || !simdruns(s)) {
+                snprintf(msg, sizeof msg, "--simd: '%.40s' is not an instruction set %s", optarg,
+                         s < 0 ? "(scalar, sse2, avx2 or avx512)" : "this processor runs");
+                fail(msg);
+            }
+            usesimd(s);
+            break;
+        }
         case 'h':
             help();
             return 0;
@@ -126,9 +153,9 @@ int main(int argc, char **argv)
             fail(p ? "--cycle takes no diagram options but --csv"
                    : "--at takes no diagram options");
         if (p)
-            cyclerows(p, argv + optind, argc - optind, csv);
+            cyclerows(p, argv + optind, argc - optind, csv, threads);
         else
-            atrows(argv + optind, argc - optind);
+            atrows(argv + optind, argc - optind, threads);
     } else {
         if (optind < argc) {
             snprintf(msg, sizeof msg, "unexpected argument '%.40s' (try --help)", argv[optind]);
@@ -138,7 +165,7 @@ int main(int argc, char **argv)
             fail("--from must be below --to");
         if (!png && !csv)
             png = "roessler-orbits.png";
-        drawdiagram(from, to, n, png, csv);
+        drawdiagram(from, to, n, m, threads, png, csv);
     }
     // stdout complete before the files are put in place: a failure leaves none of them
     if (fflush(stdout) != 0 || ferror(stdout))

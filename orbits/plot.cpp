@@ -23,9 +23,11 @@ constexpr int areaw = right - left + 1, areah = bottom - top + 1;
 static std::atomic<unsigned> hits[areah][areaw]; // maxima that fell in each pixel
 static std::atomic<unsigned> columns[areaw];     // columns that fell in each pixel column
 static double cfrom, cto, xtop;                  // the axes' ranges
+static int percol;                               // the maxima of a column
 
-void plotrange(double from, double to)
+void plotrange(double from, double to, int m)
 {
+    percol = m;
     for (auto &row : hits)
         for (auto &n : row)
             n.store(0, std::memory_order_relaxed);
@@ -149,7 +151,7 @@ void plotdraw(const double *doublings, int n)
             if (!k)
                 continue;
             unsigned char rgb[3];
-            shade(double(k) / (columns[i].load(std::memory_order_relaxed) * percolumn), areah - j,
+            shade(double(k) / (columns[i].load(std::memory_order_relaxed) * percol), areah - j,
                   areah, rgb);
             dot(left + i, top + j, rgb);
         }

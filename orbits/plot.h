@@ -10,8 +10,9 @@
 extern unsigned char picture[frameh][framew][3];
 
 // Clears the hit counts and fixes the axes: c from...to across, x from 0 to a little
-// above twice to, which holds every maximum of x for c in 2...20, up.
-void plotrange(double from, double to);
+// above twice to, which holds every maximum of x for c in 2...20, up; each column brings
+// m maxima.
+void plotrange(double from, double to, int m);
 
 // Counts the n maxima xm of the column at c; may be called from many threads at once.
 void plotmaxima(double c, const double *xm, int n);

@@ -92,19 +92,19 @@ static void atwork(int t, void *arg)
     }
 }
 
-// Runs work on as many threads as there are values of c, at most one a processor.
-static void onvalues(void (*work)(int, void *), const char *what)
+// Runs work on as many threads as there are values of c, at most most.
+static void onvalues(void (*work)(int, void *), const char *what, int most)
 {
-    int threads = threadcount() < rows.n ? threadcount() : rows.n;
+    int threads = most < rows.n ? most : rows.n;
     startprogress(rows.n, what);
     onthreads(threads, work, &threads);
     endprogress();
 }
 
-void atrows(char **cs, int n)
+void atrows(char **cs, int n, int threads)
 {
     takec(cs, n, "--at");
-    onvalues(atwork, "values of c");
+    onvalues(atwork, "values of c", threads);
     printf("c,period,lyapunov,lyapunov2,lyapunov3,dimension,time,multiplier\n");
     for (int i = 0; i < n; i++) {
         const atrow *an = &rows.at[i];
@@ -150,14 +150,14 @@ static void pathrow(double t, double x, double y, double z, void *arg)
     fprintf(static_cast<FILE *>(arg), "%.6f,%.9f,%.9f,%.9f\n", t, x, y, z);
 }
 
-void cyclerows(int p, char **cs, int n, const char *csv)
+void cyclerows(int p, char **cs, int n, const char *csv, int threads)
 {
     takec(cs, n, "--cycle");
     if (csv && n != 1)
         fail("--csv with --cycle writes one cycle: give one c");
     FILE *f = csv ? beside(csv) : nullptr;
     rows.p = p;
-    onvalues(cyclework, "values of c");
+    onvalues(cyclework, "values of c", threads);
     for (int i = 0; i < n; i++)
         if (!rows.found[i]) {
             char msg[96];

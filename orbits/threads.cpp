@@ -2,12 +2,19 @@
 
 #include "orbits/threads.h"
 
+#include <sched.h>
+
 #include <thread>
 
 int threadcount()
 {
-    unsigned n = std::thread::hardware_concurrency();
-    return n < 1 ? 1 : n > unsigned(maxthreads) ? maxthreads : int(n);
+    int n = int(std::thread::hardware_concurrency());
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        n = CPU_COUNT(&set);
+#endif
+    return n < 1 ? 1 : n > maxthreads ? maxthreads : n;
 }
 
 void onthreads(int threads, void (*work)(int, void *), void *arg)

@@ -3,7 +3,8 @@
 
 constexpr int maxthreads = 64; // the most threads any work runs on
 
-// Returns how many threads the machine runs at once, 1...maxthreads.
+// Returns how many processors this process may run on, 1...maxthreads: those of its
+// affinity mask, which is what a batch scheduler gives a job.
 int threadcount();
 
 // Runs work(t, arg) for t = 0...threads-1 (1...maxthreads), each on a thread of its own

@@ -33,7 +33,6 @@ EM_JS(void, webexplained, (int period, const double *l, double dimension, double
 // clang-format on
 
 constexpr int stripcolumns = framew;      // one for each pixel of the frame's width
-constexpr int stripchains = 64;           // enough for eight workers, however many there are
 constexpr int stripmaxima = periodmaxima; // enough for a column's period; the command takes more
 
 static double xtop;   // the plot's top, for the strip being computed
@@ -46,7 +45,10 @@ static void columndone(const column *col, int, void *)
     webcolumn(col->k, col->c, rgba, striprows, col->period);
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE int pieces() { return (stripchains + lanes - 1) / lanes; }
+extern "C" EMSCRIPTEN_KEEPALIVE int pieces()
+{
+    return (chainsof(stripcolumns) + piecechains - 1) / piecechains;
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE double stripc(double from, double to, int k)
 {
@@ -56,8 +58,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE double stripc(double from, double to, int k)
 extern "C" EMSCRIPTEN_KEEPALIVE void strip(double from, double to, int piece, int height)
 {
     xtop = plottop(to), striprows = height;
-    diagramchains(from, to, stripcolumns, stripchains, piece * lanes, stripmaxima, nullptr,
-                  columndone, nullptr);
+    int chains = chainsof(stripcolumns), j1 = (piece + 1) * piecechains;
+    diagramchains(from, to, stripcolumns, stripmaxima, piece * piecechains,
+                  j1 < chains ? j1 : chains, nullptr, columndone, nullptr);
 }
 
 // What c does, as roessler-orbits --at says it, with the largest exponent after each
