@@ -1,5 +1,7 @@
 // What the orbit work costs: the default diagram (c from 2 to 20 in 800 columns) and its
-// period doublings, on one thread and on two, with the wall time per column; and what
+// period doublings, on one thread and on two, with the wall time per column; a step of
+// many orbits with each instruction set this processor runs, beside the processor's own
+// limit, a loop of independent additions and multiplications of the same width; and what
 // roessler-orbits --at 5.7 and --cycle 1 --at 5.7 compute, beside the largest exponent
 // from a neighbour pulled back every unit, which is what --at computed before it solved
 // periods and took the whole spectrum. The command adds its picture and files, a few
@@ -9,10 +11,14 @@
 
 #include <cmath>
 
+#include <vector>
+
 #include "orbits/answer.h"
 #include "orbits/cycle.h"
 #include "orbits/diagram.h"
 #include "orbits/doubling.h"
+#include "orbits/lanes.h"
+#include "orbits/simd.h"
 #include "trajectory/model.h"
 
 static void ignore(const column *, int, void *) {}
@@ -32,6 +38,91 @@ static void BM_diagram(benchmark::State &bs)
         double(n) * bs.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_diagram)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime();
+
+// One Runge-Kutta step of an orbit, with the instruction set of the argument: many
+// orbits of the attractor stepped at once, as the diagram's kernel steps them.
+static void BM_step(benchmark::State &bs)
+{
+    int s = int(bs.range(0));
+    if (!simdruns(s)) {
+        bs.SkipWithError("not on this processor");
+        return;
+    }
+    bs.SetLabel(simdname(s));
+    const int n = 48; // a few groups of vectors of every width
+    std::vector<double> a(n, a0), b(n, b0), c(n), x(n), y(n), z(n);
+    for (int i = 0; i < n; i++)
+        c[i] = 5.7 + 0.01 * i, x[i] = startx, y[i] = 0, z[i] = 0;
+    const long steps = 10000;
+    for (auto _ : bs)
+        stepmany(s, n, a.data(), b.data(), c.data(), x.data(), y.data(), z.data(), steps);
+    // the time of one core for a step of one orbit
+    bs.counters["per_orbit_step"] =
+        benchmark::Counter(double(n) * steps * bs.iterations(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_step)->ArgName("simd")->DenseRange(scalar, simds - 1)->Unit(benchmark::kMillisecond);
+
+// The processor's own limit for the same width: eight chains of independent additions and
+// four of multiplications, the step's mix of about two to one, with no chain waiting on
+// another; reported as the time one orbit's step would take at that rate (43 additions,
+// which the 20 multiplications run beside).
+template <class V> __attribute__((always_inline)) inline double addsmuls(long n)
+{
+    V s[8], m[4], d = splat<V>(1e-9), f = splat<V>(1.0000000001);
+    for (int i = 0; i < 8; i++)
+        s[i] = splat<V>(i);
+    for (int i = 0; i < 4; i++)
+        m[i] = splat<V>(1 + i);
+    for (long k = 0; k < n; k++) {
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; i++)
+            s[i] = s[i] + d;
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; i++)
+            m[i] = m[i] * f;
+    }
+    double t = 0;
+    for (int i = 0; i < 8; i++)
+        t += lane(s[i], 0);
+    for (int i = 0; i < 4; i++)
+        t += lane(m[i], 0);
+    return t;
+}
+static double limit_scalar(long n) { return addsmuls<double>(n); }
+static double limit_sse2(long n) { return addsmuls<v2>(n); }
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) static double limit_avx2(long n) { return addsmuls<v4>(n); }
+__attribute__((target("avx512f"))) static double limit_avx512(long n) { return addsmuls<v8>(n); }
+#endif
+
+static void BM_limit(benchmark::State &bs)
+{
+    int s = int(bs.range(0));
+    if (!simdruns(s)) {
+        bs.SkipWithError("not on this processor");
+        return;
+    }
+    bs.SetLabel(simdname(s));
+    double (*loop)(long) = limit_scalar;
+    int width = 1;
+    if (s == sse2)
+        loop = limit_sse2, width = 2;
+#if defined(__x86_64__)
+    if (s == avx2)
+        loop = limit_avx2, width = 4;
+    if (s == avx512)
+        loop = limit_avx512, width = 8;
+#endif
+    const long n = 10000000;
+    for (auto _ : bs)
+        benchmark::DoNotOptimize(loop(n));
+    // 8 n additions of width lanes an iteration; one orbit's step needs 43 of them
+    bs.counters["per_orbit_step"] =
+        benchmark::Counter(8.0 * n * width / 43 * bs.iterations(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_limit)->ArgName("simd")->DenseRange(scalar, simds - 1)->Unit(benchmark::kMillisecond);
 
 // --at 5.7: the transient, the maxima, the spectrum over lyaptime, the period.
 static void BM_at(benchmark::State &bs)

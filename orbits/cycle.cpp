@@ -27,42 +27,51 @@ static bool atrest(double a, double b, double c, double x, double z)
     return fromrest(a, b, c, x, z) < 1e-6 * (1 + std::fabs(x) + std::fabs(z));
 }
 
-bool findcycle(double a, double b, double c, int p, double x, double z, cycle *cy)
+int newtonstep(newton *nw, bool ok, double fx, double fz, const double j[2][2], const returned *r,
+               cycle *cy)
 {
     const int most = 16; // iterations; from near a cycle it takes three or four
-    double first = INFINITY;
-    for (int it = 0; it < most; it++) {
+    if (!ok)
+        return -1;
+    double a = nw->a, b = nw->b, c = nw->c, x = nw->x, z = nw->z;
+    double rx = fx - x, rz = fz - z;
+    double step = std::fabs(rx) + std::fabs(rz);
+    if (nw->it == 0)
+        nw->first = step;
+    else if (!(step < 100 * nw->first + 1) || (nw->it >= 6 && !(step < nw->first)))
+        return -1; // no cycle near
+    if (step < 1e-11 * (1 + std::fabs(x) + std::fabs(z))) {
+        if (atrest(a, b, c, fx, fz))
+            return -1;
+        // Their sum is the trace; their product, exp of the divergence over the period,
+        // is known far better than the Jacobian's determinant, which round-off swamps.
+        double tr = j[0][0] + j[1][1], logm = (a - c) * r->time + r->xintegral;
+        double product = std::exp(logm), disc = tr * tr / 4 - product;
+        double m1 = disc >= 0
+                        ? tr / 2 + std::copysign(std::sqrt(disc), tr)
+                        : std::copysign(std::sqrt(product), tr); // a complex pair: its modulus
+        *cy = cycle{nw->p, fx, fz, r->time, m1, disc >= 0 ? product / m1 : m1, logm};
+        return 1;
+    }
+    double d = j[0][0] - 1, e = j[0][1], f = j[1][0], g = j[1][1] - 1; // J - I
+    double det = d * g - e * f;
+    if (!(std::fabs(det) > 1e-300) || ++nw->it == most)
+        return -1;
+    nw->x = x - (g * rx - e * rz) / det;
+    nw->z = z - (d * rz - f * rx) / det;
+    return 0;
+}
+
+bool findcycle(double a, double b, double c, int p, double x, double z, cycle *cy)
+{
+    newton nw{a, b, c, p, x, z, 0, 0};
+    for (;;) {
         double fx, fz, j[2][2];
         returned r;
-        if (!returnmap(a, b, c, p, x, z, &fx, &fz, j, &r))
-            return false;
-        double rx = fx - x, rz = fz - z;
-        double step = std::fabs(rx) + std::fabs(rz);
-        if (it == 0)
-            first = step;
-        else if (!(step < 100 * first + 1) || (it >= 6 && !(step < first))) // no cycle near
-            return false;
-        if (step < 1e-11 * (1 + std::fabs(x) + std::fabs(z))) {
-            if (atrest(a, b, c, fx, fz))
-                return false;
-            // Their sum is the trace; their product, exp of the divergence over the period,
-            // is known far better than the Jacobian's determinant, which round-off swamps.
-            double tr = j[0][0] + j[1][1], logm = (a - c) * r.time + r.xintegral;
-            double product = std::exp(logm), disc = tr * tr / 4 - product;
-            double m1 = disc >= 0
-                            ? tr / 2 + std::copysign(std::sqrt(disc), tr)
-                            : std::copysign(std::sqrt(product), tr); // a complex pair: its modulus
-            *cy = cycle{p, fx, fz, r.time, m1, disc >= 0 ? product / m1 : m1, logm};
-            return true;
-        }
-        double d = j[0][0] - 1, e = j[0][1], f = j[1][0], g = j[1][1] - 1; // J - I
-        double det = d * g - e * f;
-        if (!(std::fabs(det) > 1e-300))
-            return false;
-        x -= (g * rx - e * rz) / det;
-        z -= (d * rz - f * rx) / det;
+        bool ok = returnmap(a, b, c, p, nw.x, nw.z, &fx, &fz, j, &r);
+        if (int done = newtonstep(&nw, ok, fx, fz, j, &r, cy))
+            return done > 0;
     }
-    return false;
 }
 
 bool stable(const cycle *cy) { return std::fabs(cy->m1) < 1 && std::fabs(cy->m2) < 1; }
@@ -71,9 +80,7 @@ int leastperiod(double a, double b, double c, const cycle *cy)
 {
     double x = cy->x, z = cy->z, tol = 1e-6 * (1 + std::fabs(cy->x) + std::fabs(cy->z));
     for (int q = 1; q < cy->p; q++) {
-        double j[2][2];
-        returned r;
-        if (!returnmap(a, b, c, 1, x, z, &x, &z, j, &r))
+        if (!tosection(a, b, c, x, -z, z, &x, &z))
             return cy->p;
         if (std::fabs(x - cy->x) + std::fabs(z - cy->z) < tol)
             return q;

@@ -21,6 +21,24 @@ struct cycle {
 // state at rest. p is 1...maxcycle.
 bool findcycle(double a, double b, double c, int p, double x, double z, cycle *cy);
 
+// One solve by Newton's method in progress: its cycle's parameters and p, where it is now,
+// its iterations so far and how far its first return missed.
+struct newton {
+    double a, b, c;
+    int p;
+    double x, z;
+    int it;
+    double first;
+};
+
+struct returned;
+
+// Takes the p-th return of nw's point (x, z), ok when the map came back, to (fx, fz) with
+// Jacobian j and time *r: returns 1 when Newton's method has converged on the cycle, which
+// it stores in *cy, -1 when it has failed, and 0 when it goes on from nw's new point.
+int newtonstep(newton *nw, bool ok, double fx, double fz, const double j[2][2], const returned *r,
+               cycle *cy);
+
 // Returns whether the cycle attracts: both multipliers inside the unit circle.
 bool stable(const cycle *cy);
 

@@ -3,7 +3,9 @@
 // chain waits on the one before it. When a chain's last column is done its lane takes the
 // next chain. The rare events of a lane, a maximum, the end of a column, are handled one
 // lane at a time, with the same arithmetic as one orbit's: every column is what the scalar
-// orbit code gives it, whichever lane, vector or thread steps it. Start with runchains.
+// orbit code gives it, whichever lane, vector or thread steps it. The periods of the
+// columns a kernel has done are solved together, many cycles at once (orbits/cycles.h),
+// before the columns are handed on. Start with runchains.
 
 #include "orbits/diagram.h"
 
@@ -29,6 +31,7 @@ struct work {
     double from, to;
     int n, m, chains;
     long first, next, quiet; // steps: the first column's transient, the others', at rest
+    int batch;               // columns whose periods are solved together
     columnend *ends;
     void (*done)(const column *, int, void *);
     void *arg;
@@ -36,16 +39,47 @@ struct work {
     int end;                 // one past the last chain to take
 };
 
-// Returns the solved period of a column whose orbit o ended after its n maxima xm, of m
-// asked for: rest when they stopped coming, escapes when the orbit has left.
-static int periodat(const orbit *o, const double *xm, int n, int m)
+constexpr int maxbatch = 64; // the most columns whose periods are solved together
+
+// A column that is done but for its period, and the search for it.
+struct pending {
+    column col;
+    int chain;
+    double x, y, z; // where its orbit ended
+    periodsearch s;
+};
+
+// The columns a kernel has done, waiting for their periods.
+struct queue {
+    pending q[maxbatch];
+    int n;
+};
+
+// Solves the periods of the columns in q, many at once, and hands them on in the order
+// they were done: their periods rest when their maxima stopped coming, escapes when the
+// orbit has left, and else as solveperiod would have them.
+static void flush(queue *q, work *w)
 {
-    if (!(std::fabs(o->x) + std::fabs(o->y) + std::fabs(o->z) < escapesize))
-        return escapes;
-    if (n < m)
-        return rest;
-    cycle cy;
-    return solveperiod(a0, b0, o->c, o->x, o->y, o->z, xm, n, false, &cy);
+    static thread_local periodsearch s[maxbatch];
+    for (int i = 0; i < q->n; i++) {
+        pending *p = &q->q[i];
+        column *col = &p->col;
+        if (!(std::fabs(p->x) + std::fabs(p->y) + std::fabs(p->z) < escapesize))
+            s[i] = periodsearch{}, s[i].decided = true, s[i].period = escapes;
+        else if (col->n < w->m)
+            s[i] = periodsearch{}, s[i].decided = true, s[i].period = rest;
+        else
+            startperiod(&s[i], a0, b0, col->c, p->x, p->y, p->z, col->xm, col->n, false);
+    }
+    solveperiods(s, q->n, 1);
+    for (int i = 0; i < q->n; i++) {
+        pending *p = &q->q[i];
+        p->col.period = s[i].period;
+        if (w->ends)
+            w->ends[p->col.k] = columnend{p->col.c, p->col.period, p->x, p->y, p->z};
+        w->done(&p->col, p->chain, w->arg);
+    }
+    q->n = 0;
 }
 
 // One lane's chain.
@@ -61,6 +95,7 @@ struct chain {
 template <class V, int K> struct bank {
     V x[K], y[K], z[K], x1[K], c[K]; // the state, x a step before, and each lane's c
     chain ch[K * width<V>];
+    queue done;
 };
 
 template <class V, int K> static void put(bank<V, K> *b, int i, double x, double y, double z)
@@ -107,12 +142,12 @@ template <class V, int K> static bool finish(bank<V, K> *b, work *w, int i, long
     constexpr int W = width<V>;
     chain *ch = &b->ch[i];
     column *col = &ch->col;
-    orbit o{col->c, lane(b->x[i / W], i % W), lane(b->y[i / W], i % W), lane(b->z[i / W], i % W), 0,
-            0};
-    col->period = periodat(&o, col->xm, col->n, w->m);
-    if (w->ends)
-        w->ends[col->k] = columnend{col->c, col->period, o.x, o.y, o.z};
-    w->done(col, ch->j, w->arg);
+    pending *p = &b->done.q[b->done.n++];
+    p->col = *col, p->chain = ch->j;
+    p->x = lane(b->x[i / W], i % W), p->y = lane(b->y[i / W], i % W);
+    p->z = lane(b->z[i / W], i % W);
+    if (b->done.n == w->batch)
+        flush(&b->done, w);
     if (col->k + 1 < ch->kend)
         begin(b, w, i, col->k + 1, w->next, now); // from where its left neighbour ended
     else
@@ -139,6 +174,7 @@ template <class V, int K> __attribute__((always_inline)) inline void runchains(w
 {
     constexpr int W = width<V>, L = K * W;
     static thread_local bank<V, K> b;
+    b.done.n = 0;
     const V a = splat<V>(a0), bp = splat<V>(b0);
     long now = 0, due = LONG_MAX; // due: the earliest deadline, or before it
     int busy = 0;
@@ -174,15 +210,19 @@ template <class V, int K> __attribute__((always_inline)) inline void runchains(w
             due = b.ch[i].deadline < due ? b.ch[i].deadline : due;
         }
     }
+    flush(&b.done, w);
 }
 
 // The kernels, one for each instruction set, the same code compiled for it: K vectors
 // as many as keep its units busy without running out of registers.
-static void chainsof_scalar(work *w) { runchains<double, 4>(w); }
-static void chainsof_sse2(work *w) { runchains<v2, 3>(w); }
+__attribute__((flatten)) static void chainsof_scalar(work *w) { runchains<double, 4>(w); }
+__attribute__((flatten)) static void chainsof_sse2(work *w) { runchains<v2, 3>(w); }
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) static void chainsof_avx2(work *w) { runchains<v4, 3>(w); }
-__attribute__((target("avx512f"))) static void chainsof_avx512(work *w) { runchains<v8, 3>(w); }
+__attribute__((target("avx2"), flatten)) static void chainsof_avx2(work *w) { runchains<v4, 3>(w); }
+__attribute__((target("avx512f"), flatten)) static void chainsof_avx512(work *w)
+{
+    runchains<v8, 3>(w);
+}
 #endif
 
 static void runon(work *w)
@@ -201,7 +241,7 @@ static void runon(work *w)
     }
 }
 
-static work workof(double from, double to, int n, int m, columnend *ends,
+static work workof(double from, double to, int n, int m, int batch, columnend *ends,
                    void (*done)(const column *, int, void *), void *arg, std::atomic<int> *taken,
                    int end)
 {
@@ -213,6 +253,7 @@ static work workof(double from, double to, int n, int m, columnend *ends,
                 std::lround(firstsettle / h),
                 std::lround(nextsettle / h),
                 std::lround(quiettime / h),
+                batch,
                 ends,
                 done,
                 arg,
@@ -224,7 +265,7 @@ void diagramchains(double from, double to, int n, int m, int j0, int j1, columne
                    void (*done)(const column *, int, void *), void *arg)
 {
     std::atomic<int> taken{j0};
-    work w = workof(from, to, n, m, ends, done, arg, &taken, j1);
+    work w = workof(from, to, n, m, piecechains, ends, done, arg, &taken, j1);
     runon(&w);
 }
 
@@ -234,6 +275,6 @@ void diagram(double from, double to, int n, int m, int threads, columnend *ends,
              void (*done)(const column *, int, void *), void *arg)
 {
     std::atomic<int> taken{0};
-    work w = workof(from, to, n, m, ends, done, arg, &taken, chainsof(n));
+    work w = workof(from, to, n, m, maxbatch, ends, done, arg, &taken, chainsof(n));
     onthreads(threads, onthread, &w);
 }

@@ -7,119 +7,193 @@
 
 #include "orbits/doubling.h"
 
-#include <atomic>
 #include <cmath>
+#include <vector>
 
 #include "app/params.h"
 #include "orbits/cycle.h"
+#include "orbits/cycles.h"
 #include "orbits/orbit.h"
 #include "orbits/section.h"
 #include "orbits/threads.h"
 
-// Returns (1 + m1)(1 + m2) for the multipliers m1 and m2 of the p-cycle of c, positive
-// while neither has passed -1, found from the section point (*x, *z), which moves onto
-// the cycle; NaN when it is not found.
-static double atminus1(double c, int p, double *x, double *z)
+// Returns (1 + m1)(1 + m2) for the multipliers m1 and m2 of the cycle, positive while
+// neither has passed -1.
+static double atminus1(const cycle *cy) { return (1 + cy->m1) * (1 + cy->m2); }
+
+// One search for where a p-cycle doubles. It asks for one cycle at a time, so that many
+// searches can have theirs found at once; doubling below runs one on its own.
+struct search {
+    double c, span;
+    int p;
+    enum { start, far, walk, halve, done } stage;
+    double lo, glo, hi, ghi, step; // the bracket, and an eighth of span
+    double ux, uz, lx, lz, hx, hz; // the cycle's points: at lo so far, at lo, at hi
+    double m;                      // the c asked for, while halving
+    int k, it, kept;               // the walk's eighths; the halvings, the end kept
+    double found;                  // the doubling, once done, or NaN
+};
+
+// Ends the search with what it found.
+static void end(search *s, double found) { s->stage = search::done, s->found = found; }
+
+// Starts the search for the doubling of the p-cycle near (x, y, z) at c, within span.
+static void startsearch(search *s, double c, int p, double x, double y, double z, double span)
 {
-    cycle cy;
-    if (!findcycle(a0, b0, c, p, *x, *z, &cy))
-        return NAN;
-    *x = cy.x, *z = cy.z;
-    return (1 + cy.m1) * (1 + cy.m2);
+    *s = search{};
+    s->c = c, s->p = p, s->span = span, s->stage = search::start;
+    if (!tosection(a0, b0, c, x, y, z, &s->ux, &s->uz))
+        end(s, NAN);
+}
+
+// Moves on to halving the bracket, or ends there.
+static void halving(search *s)
+{
+    if (s->stage != search::halve) {
+        if ((s->ghi > 0) == (s->glo > 0))
+            return end(s, NAN);
+        s->stage = search::halve, s->lx = s->ux, s->lz = s->uz;
+    }
+    if (s->it < 60 && std::fabs(s->hi - s->lo) > 1e-10 * std::fabs(s->c))
+        return;
+    // The same cycle on both sides, its multiplier at -1: not a jump between two cycles.
+    if (!(std::fabs(s->lx - s->hx) + std::fabs(s->lz - s->hz) < 1e-4 && std::fabs(s->glo) < 1e-3 &&
+          std::fabs(s->ghi) < 1e-3))
+        return end(s, NAN);
+    end(s, (s->lo + s->hi) / 2);
+}
+
+// Returns whether the search wants a cycle found next, and then which in *job.
+static bool wants(search *s, cyclejob *job)
+{
+    double c = 0, x = s->ux, z = s->uz;
+    switch (s->stage) {
+    case search::start:
+        c = s->c;
+        break;
+    case search::far:
+        c = s->hi;
+        break;
+    case search::walk:
+        c = s->c + s->k * s->step;
+        break;
+    case search::halve: {
+        // Regula falsi that halves the weight of an end which keeps its place (Illinois),
+        // each cycle continued from the nearer end's.
+        double m = (s->lo * s->ghi - s->hi * s->glo) / (s->ghi - s->glo);
+        if (!(std::fabs(m - s->lo) < std::fabs(s->hi - s->lo)) ||
+            !(std::fabs(m - s->hi) < std::fabs(s->hi - s->lo)))
+            m = (s->lo + s->hi) / 2;
+        bool nearlo = std::fabs(m - s->lo) < std::fabs(m - s->hi);
+        s->m = c = m, x = nearlo ? s->lx : s->hx, z = nearlo ? s->lz : s->hz;
+        break;
+    }
+    case search::done:
+        return false;
+    }
+    *job = cyclejob{a0, b0, c, s->p, x, z};
+    return true;
+}
+
+// Takes what the cycle asked for gave: found, and then *cy.
+static void took(search *s, bool found, const cycle *cy)
+{
+    double g = found ? atminus1(cy) : NAN;
+    switch (s->stage) {
+    case search::start:
+        if (!found)
+            return end(s, NAN);
+        // The far end: span further, towards -1 while the cycle attracts, back from it once
+        // it has passed.
+        s->glo = g, s->ux = cy->x, s->uz = cy->z;
+        s->lo = s->c, s->step = (g > 0 ? s->span : -s->span) / 8, s->hi = s->c + 8 * s->step;
+        s->stage = search::far;
+        return;
+    case search::far:
+        s->ghi = g;
+        if (found)
+            return s->hx = cy->x, s->hz = cy->z, halving(s);
+        // Where the cycle is lost on the way, follow it there in eighths of span, up to the
+        // first change of sign.
+        s->stage = search::walk, s->k = 1;
+        return;
+    case search::walk:
+        if (!found)
+            return end(s, NAN);
+        if ((g > 0) == (s->glo > 0)) {
+            s->lo = s->c + s->k * s->step, s->glo = g, s->ux = cy->x, s->uz = cy->z;
+            if (++s->k == 8)
+                end(s, NAN);
+            return;
+        }
+        s->hi = s->c + s->k * s->step, s->ghi = g, s->hx = cy->x, s->hz = cy->z;
+        return halving(s);
+    case search::halve:
+        if (!found)
+            return end(s, NAN);
+        if ((g > 0) == (s->glo > 0)) {
+            s->lo = s->m, s->glo = g, s->lx = cy->x, s->lz = cy->z;
+            if (s->kept == 1)
+                s->ghi /= 2;
+            s->kept = 1;
+        } else {
+            s->hi = s->m, s->ghi = g, s->hx = cy->x, s->hz = cy->z;
+            if (s->kept == -1)
+                s->glo /= 2;
+            s->kept = -1;
+        }
+        s->it++;
+        return halving(s);
+    case search::done:
+        return;
+    }
 }
 
 double doubling(double c, int p, double x, double y, double z, double span)
 {
-    double ux, uz;
-    if (!tosection(a0, b0, c, x, y, z, &ux, &uz))
-        return NAN;
-    double glo = atminus1(c, p, &ux, &uz);
-    if (std::isnan(glo))
-        return NAN;
-    // The far end: span further, towards -1 while the cycle attracts, back from it once it
-    // has passed. Where the cycle is lost on the way, follow it there in eighths of span,
-    // up to the first change of sign.
-    double lo = c, step = (glo > 0 ? span : -span) / 8, hi = c + 8 * step, hx = ux, hz = uz;
-    double ghi = atminus1(hi, p, &hx, &hz);
-    for (int k = 1; std::isnan(ghi); k++) {
-        double next = c + k * step, nx = ux, nz = uz;
-        double g = k < 8 ? atminus1(next, p, &nx, &nz) : NAN;
-        if (std::isnan(g))
-            return NAN;
-        if ((g > 0) == (glo > 0))
-            lo = next, glo = g, ux = nx, uz = nz;
-        else
-            hi = next, ghi = g, hx = nx, hz = nz;
+    search s;
+    startsearch(&s, c, p, x, y, z, span);
+    for (cyclejob job; wants(&s, &job);) {
+        cycle cy;
+        bool found = findcycle(job.a, job.b, job.c, job.p, job.x, job.z, &cy);
+        took(&s, found, &cy);
     }
-    if ((ghi > 0) == (glo > 0))
-        return NAN;
-    // Regula falsi that halves the weight of an end which keeps its place (Illinois),
-    // each cycle continued from the nearer end's.
-    double lx = ux, lz = uz;
-    for (int it = 0, kept = 0; it < 60 && std::fabs(hi - lo) > 1e-10 * std::fabs(c); it++) {
-        double m = (lo * ghi - hi * glo) / (ghi - glo);
-        if (!(std::fabs(m - lo) < std::fabs(hi - lo)) || !(std::fabs(m - hi) < std::fabs(hi - lo)))
-            m = (lo + hi) / 2;
-        bool nearlo = std::fabs(m - lo) < std::fabs(m - hi);
-        double mx = nearlo ? lx : hx, mz = nearlo ? lz : hz;
-        double gm = atminus1(m, p, &mx, &mz);
-        if (std::isnan(gm))
-            return NAN;
-        if ((gm > 0) == (glo > 0)) {
-            lo = m, glo = gm, lx = mx, lz = mz;
-            if (kept == 1)
-                ghi /= 2;
-            kept = 1;
-        } else {
-            hi = m, ghi = gm, hx = mx, hz = mz;
-            if (kept == -1)
-                glo /= 2;
-            kept = -1;
-        }
-    }
-    // The same cycle on both sides, its multiplier at -1: not a jump between two cycles.
-    if (!(std::fabs(lx - hx) + std::fabs(lz - hz) < 1e-4 && std::fabs(glo) < 1e-3 &&
-          std::fabs(ghi) < 1e-3))
-        return NAN;
-    return (lo + hi) / 2;
+    return s.found;
 }
 
-// What the threads looking for the doublings of one diagram share.
-struct search {
-    const columnend *ends;
-    int n;
-    double (*found)[2];     // the doublings between column k and the next, or NaN
-    std::atomic<int> nextk; // the next column to look after
-};
-
-static void look(int, void *arg)
+static bool firstcycle(void *arg, int i, cyclejob *job)
 {
-    search *s = static_cast<search *>(arg);
-    const columnend *e = s->ends;
-    for (int k; (k = s->nextk.fetch_add(1)) < s->n - 1;) {
-        s->found[k][0] = s->found[k][1] = NAN;
-        // Where the solved period changes between two columns, the cycle of either side
-        // may double within the gap: the left one's to the right, the right one's to the left.
-        if (e[k].period == e[k + 1].period)
-            continue;
-        double gap = e[k + 1].c - e[k].c;
-        if (e[k].period > 0 && 2 * e[k].period <= maxperiod)
-            s->found[k][0] = doubling(e[k].c, e[k].period, e[k].x, e[k].y, e[k].z, gap);
-        if (e[k + 1].period > 0 && 2 * e[k + 1].period <= maxperiod)
-            s->found[k][1] =
-                doubling(e[k + 1].c, e[k + 1].period, e[k + 1].x, e[k + 1].y, e[k + 1].z, -gap);
-    }
+    return wants(&static_cast<search *>(arg)[i], job);
+}
+
+static bool nextcycle(void *arg, int i, bool found, const cycle *cy, cyclejob *job)
+{
+    search *s = &static_cast<search *>(arg)[i];
+    took(s, found, cy);
+    return wants(s, job);
 }
 
 int doublings(const columnend *ends, int n, double from, double to, int threads, double *c, int *p)
 {
-    double found[maxcolumns][2];
-    search s{ends, n, found, {0}};
-    onthreads(threads, look, &s);
+    // Where the solved period changes between two columns, the cycle of either side may
+    // double within the gap: the left one's to the right, the right one's to the left.
+    std::vector<search> s(2 * n);
+    const columnend *e = ends;
+    for (int k = 0; k + 1 < n; k++) {
+        search *l = &s[2 * k], *r = &s[2 * k + 1];
+        end(l, NAN), end(r, NAN);
+        if (e[k].period == e[k + 1].period)
+            continue;
+        double gap = e[k + 1].c - e[k].c;
+        if (e[k].period > 0 && 2 * e[k].period <= maxperiod)
+            startsearch(l, e[k].c, e[k].period, e[k].x, e[k].y, e[k].z, gap);
+        if (e[k + 1].period > 0 && 2 * e[k + 1].period <= maxperiod)
+            startsearch(r, e[k + 1].c, e[k + 1].period, e[k + 1].x, e[k + 1].y, e[k + 1].z, -gap);
+    }
+    searchcycles(2 * n, firstcycle, nextcycle, s.data(), threads); // all of them at once
     int m = 0; // kept in order by insertion; two columns may find the same point
     for (int f = 0; f + 2 < 2 * n; f++) {
-        int k = f / 2;
-        double d = found[k][f % 2];
+        double d = s[f].found;
         if (!(d >= from && d <= to)) // NaN too
             continue;
         int i = m;
@@ -129,7 +203,7 @@ int doublings(const columnend *ends, int n, double from, double to, int threads,
             continue;
         for (int j = m++; j > i; j--)
             c[j] = c[j - 1], p[j] = p[j - 1];
-        c[i] = d, p[i] = ends[k + f % 2].period;
+        c[i] = d, p[i] = ends[f / 2 + f % 2].period;
     }
     return m;
 }

@@ -15,5 +15,6 @@ double doubling(double c, int p, double x, double y, double z, double span);
 // columns kept, on threads threads: wherever the solved period changes from one column to
 // the next, the point between them where either side's cycle doubles, if it does. Stores
 // them in increasing order in c, each once, and the period before each in p (2n entries
-// each suffice); returns how many lie in from...to.
+// each suffice); returns how many lie in from...to. The cycles of all the searches are
+// found many at once.
 int doublings(const columnend *ends, int n, double from, double to, int threads, double *c, int *p);

@@ -6,6 +6,8 @@
 // T is the value's type; D holds one derivative for each direction and works as a
 // vector of T: the compiler's own vector of doubles, say, or T itself for one direction.
 
+#include <type_traits>
+
 template <class T, class D> struct dual {
     T v; // the value
     D d; // its derivatives
@@ -19,59 +21,78 @@ typedef double vec4 __attribute__((vector_size(32))); // three or four direction
 template <class T> struct valueof {
     using type = T;
 };
-template <class T> using scalar = typename valueof<T>::type;
+template <class T> using plain = typename valueof<T>::type;
 
 // Returns the constant v: no derivative along any direction.
-template <class T, class D> inline dual<T, D> constant(T v) { return dual<T, D>{v, D{}}; }
+template <class T, class D> __attribute__((always_inline)) inline dual<T, D> constant(T v)
+{
+    return dual<T, D>{v, D{}};
+}
 
-template <class T, class D> inline dual<T, D> operator-(const dual<T, D> &a)
+template <class T, class D>
+__attribute__((always_inline)) inline dual<T, D> operator-(const dual<T, D> &a)
 {
     return dual<T, D>{-a.v, -a.d};
 }
 
-template <class T, class D> inline dual<T, D> operator+(const dual<T, D> &a, const dual<T, D> &b)
+template <class T, class D>
+__attribute__((always_inline)) inline dual<T, D> operator+(const dual<T, D> &a, const dual<T, D> &b)
 {
     return dual<T, D>{a.v + b.v, a.d + b.d};
 }
 
-template <class T, class D> inline dual<T, D> operator-(const dual<T, D> &a, const dual<T, D> &b)
+template <class T, class D>
+__attribute__((always_inline)) inline dual<T, D> operator-(const dual<T, D> &a, const dual<T, D> &b)
 {
     return dual<T, D>{a.v - b.v, a.d - b.d};
 }
 
-template <class T, class D> inline dual<T, D> operator*(const dual<T, D> &a, const dual<T, D> &b)
+template <class T, class D>
+__attribute__((always_inline)) inline dual<T, D> operator*(const dual<T, D> &a, const dual<T, D> &b)
 {
     return dual<T, D>{a.v * b.v, a.d * b.v + a.v * b.d};
 }
 
 // A constant on either side: the same operation on the value; the derivatives scaled by
-// it, or kept.
-template <class T, class D> inline dual<T, D> operator*(scalar<T> s, const dual<T, D> &a)
+// it, or kept. The constant is of the value's type, or a double beside a vector of them.
+template <class T, class D>
+__attribute__((always_inline)) inline dual<T, D> operator*(plain<T> s, const dual<T, D> &a)
 {
     return dual<T, D>{s * a.v, s * a.d};
 }
 
-template <class T, class D> inline dual<T, D> operator*(const dual<T, D> &a, scalar<T> s)
+template <class T, class D>
+__attribute__((always_inline)) inline dual<T, D> operator*(const dual<T, D> &a, plain<T> s)
 {
     return dual<T, D>{a.v * s, a.d * s};
 }
 
-template <class T, class D> inline dual<T, D> operator+(const dual<T, D> &a, scalar<T> s)
+template <class T, class D>
+__attribute__((always_inline)) inline dual<T, D> operator+(const dual<T, D> &a, plain<T> s)
 {
     return dual<T, D>{a.v + s, a.d};
 }
 
-template <class T, class D> inline dual<T, D> operator+(scalar<T> s, const dual<T, D> &a)
+template <class T, class D>
+__attribute__((always_inline)) inline dual<T, D> operator+(plain<T> s, const dual<T, D> &a)
 {
     return dual<T, D>{s + a.v, a.d};
 }
 
-template <class T, class D> inline dual<T, D> operator-(const dual<T, D> &a, scalar<T> s)
+template <class T, class D>
+__attribute__((always_inline)) inline dual<T, D> operator-(const dual<T, D> &a, plain<T> s)
 {
     return dual<T, D>{a.v - s, a.d};
 }
 
-template <class T, class D> inline dual<T, D> operator-(scalar<T> s, const dual<T, D> &a)
+template <class T, class D>
+__attribute__((always_inline)) inline dual<T, D> operator-(plain<T> s, const dual<T, D> &a)
 {
     return dual<T, D>{s - a.v, -a.d};
+}
+
+template <class T, class D, class = typename std::enable_if<!std::is_same<T, double>::value>::type>
+__attribute__((always_inline)) inline dual<T, D> operator*(double s, const dual<T, D> &a)
+{
+    return dual<T, D>{s * a.v, s * a.d};
 }

@@ -36,26 +36,29 @@ __attribute__((always_inline)) inline void stepgroups(int n, const double *a, co
     }
 }
 
-static void steps_scalar(int n, const double *a, const double *b, const double *c, double *x,
-                         double *y, double *z, long steps)
+__attribute__((flatten)) static void steps_scalar(int n, const double *a, const double *b,
+                                                  const double *c, double *x, double *y, double *z,
+                                                  long steps)
 {
     stepgroups<double, 4>(n, a, b, c, x, y, z, steps);
 }
-static void steps_sse2(int n, const double *a, const double *b, const double *c, double *x,
-                       double *y, double *z, long steps)
+__attribute__((flatten)) static void steps_sse2(int n, const double *a, const double *b,
+                                                const double *c, double *x, double *y, double *z,
+                                                long steps)
 {
     stepgroups<v2, 3>(n, a, b, c, x, y, z, steps);
 }
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) static void steps_avx2(int n, const double *a, const double *b,
-                                                       const double *c, double *x, double *y,
-                                                       double *z, long steps)
+__attribute__((target("avx2"), flatten)) static void steps_avx2(int n, const double *a,
+                                                                const double *b, const double *c,
+                                                                double *x, double *y, double *z,
+                                                                long steps)
 {
     stepgroups<v4, 3>(n, a, b, c, x, y, z, steps);
 }
-__attribute__((target("avx512f"))) static void steps_avx512(int n, const double *a, const double *b,
-                                                            const double *c, double *x, double *y,
-                                                            double *z, long steps)
+__attribute__((target("avx512f"), flatten)) static void
+steps_avx512(int n, const double *a, const double *b, const double *c, double *x, double *y,
+             double *z, long steps)
 {
     stepgroups<v8, 3>(n, a, b, c, x, y, z, steps);
 }

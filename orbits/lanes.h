@@ -2,7 +2,12 @@
 // Vectors of orbits: the compiler's own vectors of doubles, one orbit in each lane,
 // stepped by the model's one step written over its number type. IEEE addition and
 // multiplication are exact in each lane, so every lane is, bit for bit, the double step
-// of its own state and parameters, whatever the vector's width.
+// of its own state and parameters, whatever the vector's width. A kernel is compiled for
+// each instruction set by the target attribute of its one function, so every function
+// that takes or gives a vector by value is always inlined into it: out of line it would
+// be compiled for the baseline, which passes wide vectors otherwise.
+
+#include <type_traits>
 
 typedef double v2 __attribute__((vector_size(16))); // SSE2, or WebAssembly's 128 bits
 typedef double v4 __attribute__((vector_size(32))); // AVX2
@@ -12,19 +17,28 @@ typedef double v8 __attribute__((vector_size(64))); // AVX-512
 template <class V> constexpr int width = int(sizeof(V) / sizeof(double));
 
 // Returns lane i of v, and stores x in lane i of *v.
-inline double lane(double v, int) { return v; }
-template <class V> inline double lane(const V &v, int i) { return v[i]; }
-inline void setlane(double *v, int, double x) { *v = x; }
-template <class V> inline void setlane(V *v, int i, double x) { (*v)[i] = x; }
+__attribute__((always_inline)) inline double lane(double v, int) { return v; }
+template <class V> __attribute__((always_inline)) inline double lane(const V &v, int i)
+{
+    return v[i];
+}
+__attribute__((always_inline)) inline void setlane(double *v, int, double x) { *v = x; }
+template <class V> __attribute__((always_inline)) inline void setlane(V *v, int i, double x)
+{
+    (*v)[i] = x;
+}
 
 // Returns v with x in every lane.
-template <class V> inline V splat(double x) { return V{} + x; }
-template <> inline double splat<double>(double x) { return x; }
+template <class V> __attribute__((always_inline)) inline V splat(double x) { return V{} + x; }
+template <> __attribute__((always_inline)) inline double splat<double>(double x) { return x; }
 
 // Returns the lanes, one bit each from lane 0 up, where b peaks between a and d: b > a and
 // b >= d, the test of a maximum of three samples.
-inline unsigned peaks(double a, double b, double d) { return b > a && b >= d; }
-template <class V> inline unsigned peaks(V a, V b, V d)
+__attribute__((always_inline)) inline unsigned peaks(double a, double b, double d)
+{
+    return b > a && b >= d;
+}
+template <class V> __attribute__((always_inline)) inline unsigned peaks(V a, V b, V d)
 {
     auto m = (b > a) & (b >= d);
     unsigned bits = 0;
@@ -39,3 +53,71 @@ template <class V> inline unsigned peaks(V a, V b, V d)
 // double step and for the benchmark of what a core steps.
 void stepmany(int s, int n, const double *a, const double *b, const double *c, double *x, double *y,
               double *z, long steps);
+
+// Two derivatives of a vector of orbits, one vector each: the derivative part of a dual
+// number over V (orbits/dual.h), as vec2 is over a double.
+template <class V> struct pairof {
+    V a, b;
+};
+template <class V>
+__attribute__((always_inline)) inline pairof<V> operator+(const pairof<V> &p, const pairof<V> &q)
+{
+    return {p.a + q.a, p.b + q.b};
+}
+template <class V>
+__attribute__((always_inline)) inline pairof<V> operator-(const pairof<V> &p, const pairof<V> &q)
+{
+    return {p.a - q.a, p.b - q.b};
+}
+template <class V> __attribute__((always_inline)) inline pairof<V> operator-(const pairof<V> &p)
+{
+    return {-p.a, -p.b};
+}
+template <class V>
+__attribute__((always_inline)) inline pairof<V> operator*(const pairof<V> &p, V s)
+{
+    return {p.a * s, p.b * s};
+}
+template <class V>
+__attribute__((always_inline)) inline pairof<V> operator*(V s, const pairof<V> &p)
+{
+    return {s * p.a, s * p.b};
+}
+template <class V, class = typename std::enable_if<!std::is_same<V, double>::value>::type>
+__attribute__((always_inline)) inline pairof<V> operator*(double s, const pairof<V> &p)
+{
+    return {s * p.a, s * p.b};
+}
+
+// Returns the lanes, one bit each, where |x| + |y| + |z| is not below size: a state that
+// has escaped, or is not a number.
+__attribute__((always_inline)) inline unsigned outside(double x, double y, double z, double size)
+{
+    return !(__builtin_fabs(x) + __builtin_fabs(y) + __builtin_fabs(z) < size);
+}
+template <class V>
+__attribute__((always_inline)) inline unsigned outside(V x, V y, V z, double size)
+{
+    // the magnitudes; -0 for 0 is no matter, as the sum is only held to size
+    V s = (x < 0 ? -x : x) + (y < 0 ? -y : y) + (z < 0 ? -z : z);
+    auto in = s < size;
+    unsigned out = 0;
+    for (int i = 0; i < width<V>; i++)
+        out |= unsigned(!(in[i] & 1)) << i;
+    return out;
+}
+
+// Returns the lanes where x' = -y - z passes 0 downwards from g0 to g1: a crossing of the
+// section of x maxima within the step.
+__attribute__((always_inline)) inline unsigned crossings(double g0, double g1)
+{
+    return g0 > 0 && g1 <= 0;
+}
+template <class V> __attribute__((always_inline)) inline unsigned crossings(V g0, V g1)
+{
+    auto m = (g0 > 0) & (g1 <= 0);
+    unsigned bits = 0;
+    for (int i = 0; i < width<V>; i++)
+        bits |= unsigned(m[i] & 1) << i;
+    return bits;
+}

@@ -1,4 +1,6 @@
-// From watching to solving: candidates first, then a cycle for each until one holds.
+// From watching to solving: candidates first, then a cycle for each until one holds. A
+// search asks for one cycle at a time, so that many searches can have theirs found at
+// once (orbits/cycles.h).
 
 #include "orbits/period.h"
 
@@ -39,29 +41,100 @@ static bool approaches(double a, double b, double c, const cycle *cy, double x, 
     return std::fabs(xo - cy->x) + std::fabs(zo - cy->z) < now;
 }
 
-int solveperiod(double a, double b, double c, double x, double y, double z, const double *xm, int n,
-                bool nearzero, cycle *cy)
+static void nextcandidate(periodsearch *s);
+
+void startperiod(periodsearch *s, double a, double b, double c, double x, double y, double z,
+                 const double *xm, int n, bool nearzero)
 {
-    bool tried[maxperiod + 1] = {};
-    int candidates[maxperiod + 1], m = 0;
+    *s = periodsearch{};
+    s->a = a, s->b = b, s->c = c;
+    s->period = chaotic;
     int watched = periodof(xm, n);
     for (int p = 1; p <= maxperiod; p++)
         if (watched != chaotic ? watched % p == 0
                                : p <= maxsearched && (nearzero || closingin(xm, n, p)))
-            candidates[m++] = p;
-    double ux, uz;
-    if (m == 0 || !tosection(a, b, c, x, y, z, &ux, &uz))
-        return chaotic;
-    for (int i = 0; i < m; i++) {
-        int p = candidates[i];
-        if (tried[p] || !findcycle(a, b, c, p, ux, uz, cy) || !stable(cy))
-            continue;
-        int q = leastperiod(a, b, c, cy); // a shorter cycle, found as a fixed point of this return
-        tried[q] = true;
-        if (q < p && !findcycle(a, b, c, q, cy->x, cy->z, cy))
-            continue;
-        if (approaches(a, b, c, cy, ux, uz))
-            return cy->p;
+            s->candidates[s->m++] = p;
+    s->decided = s->m == 0 || !tosection(a, b, c, x, y, z, &s->ux, &s->uz);
+    if (!s->decided)
+        nextcandidate(s);
+}
+
+// Moves on to the next candidate not yet tried, or decides that there is no period.
+static void nextcandidate(periodsearch *s)
+{
+    s->shorter = 0;
+    while (s->next < s->m && s->tried[s->candidates[s->next]])
+        s->next++;
+    if (s->next == s->m)
+        s->decided = true;
+}
+
+bool wantscycle(const periodsearch *s, cyclejob *job)
+{
+    if (s->decided)
+        return false;
+    if (s->shorter) // the same cycle, as one of its shorter period
+        *job = cyclejob{s->a, s->b, s->c, s->shorter, s->cy.x, s->cy.z};
+    else
+        *job = cyclejob{s->a, s->b, s->c, s->candidates[s->next], s->ux, s->uz};
+    return true;
+}
+
+void tookcycle(periodsearch *s, bool found, const cycle *cy)
+{
+    if (!s->shorter) {
+        int p = s->candidates[s->next];
+        s->tried[p] = true;
+        s->next++;
+        if (!found || !stable(cy))
+            return nextcandidate(s);
+        s->cy = *cy;
+        int q = leastperiod(s->a, s->b, s->c, cy); // a shorter one, as a fixed point of this return
+        s->tried[q] = true;
+        if (q < p) {
+            s->shorter = q;
+            return;
+        }
+    } else if (!found) {
+        return nextcandidate(s);
+    } else {
+        s->cy = *cy;
     }
-    return chaotic;
+    s->shorter = 0;
+    if (approaches(s->a, s->b, s->c, &s->cy, s->ux, s->uz)) {
+        s->decided = true, s->period = s->cy.p;
+        return;
+    }
+    nextcandidate(s);
+}
+
+int solveperiod(double a, double b, double c, double x, double y, double z, const double *xm, int n,
+                bool nearzero, cycle *cy)
+{
+    periodsearch s;
+    startperiod(&s, a, b, c, x, y, z, xm, n, nearzero);
+    for (cyclejob job; wantscycle(&s, &job);) {
+        cycle found;
+        bool ok = findcycle(job.a, job.b, job.c, job.p, job.x, job.z, &found);
+        tookcycle(&s, ok, &found);
+    }
+    *cy = s.cy;
+    return s.period;
+}
+
+static bool firstcycle(void *arg, int i, cyclejob *job)
+{
+    return wantscycle(&static_cast<periodsearch *>(arg)[i], job);
+}
+
+static bool nextcycle(void *arg, int i, bool found, const cycle *cy, cyclejob *job)
+{
+    periodsearch *s = &static_cast<periodsearch *>(arg)[i];
+    tookcycle(s, found, cy);
+    return wantscycle(s, job);
+}
+
+void solveperiods(periodsearch *s, int n, int threads)
+{
+    searchcycles(n, firstcycle, nextcycle, s, threads);
 }

@@ -3,15 +3,44 @@
 // by Newton's method from the orbit's own point on the section, attracts and is the one
 // the orbit approaches. Watching the maxima only proposes which p to try.
 
-#include "orbits/cycle.h"
+#include "orbits/cycles.h"
+#include "orbits/orbit.h"
 
 constexpr int maxsearched = 12; // every p up to this is tried when watching cannot say
 
-// Returns the solved period of the orbit of (a, b, c) now at (x, y, z), 1...maxperiod,
-// or chaotic, and stores its cycle in *cy when it is periodic. xm holds the orbit's last
-// n maxima; nearzero says that its largest Lyapunov exponent is about 0, as a cycle's is.
-// The candidates: the period the maxima repeat with and its divisors; when they do not
-// repeat, each p up to maxsearched along which they still close in, or every one of them
-// when nearzero.
+// One period being solved: the candidates that watching proposed, how far their trials
+// have come, and, once decided, the answer.
+struct periodsearch {
+    double a, b, c;
+    double ux, uz;                // the orbit's point on the section
+    int candidates[maxperiod], m; // the periods to try, in order, and how many
+    int next;                     // the candidate to try next
+    bool tried[maxperiod + 1];    // the periods tried
+    int shorter;                  // a shorter period being found, or 0
+    bool decided;
+    int period; // 1...maxperiod or chaotic, once decided
+    cycle cy;   // the attracting cycle, when periodic
+};
+
+// Starts solving the period of the orbit of (a, b, c) now at (x, y, z), whose last n
+// maxima are xm; nearzero says that its largest Lyapunov exponent is about 0, as a cycle's
+// is. The candidates: the period the maxima repeat with and its divisors; when they do
+// not repeat, each p up to maxsearched along which they still close in, or every one of
+// them when nearzero.
+void startperiod(periodsearch *s, double a, double b, double c, double x, double y, double z,
+                 const double *xm, int n, bool nearzero);
+
+// Returns whether the search wants a cycle found next, and then which in *job.
+bool wantscycle(const periodsearch *s, cyclejob *job);
+
+// Takes what the cycle asked for gave: found, and then *cy.
+void tookcycle(periodsearch *s, bool found, const cycle *cy);
+
+// Returns the solved period of the orbit, 1...maxperiod, or chaotic, and stores its cycle
+// in *cy when it is periodic: startperiod, then its cycles one at a time.
 int solveperiod(double a, double b, double c, double x, double y, double z, const double *xm, int n,
                 bool nearzero, cycle *cy);
+
+// Decides the searches s[0...n-1], their cycles many at once on threads threads: each
+// decides as solveperiod would, bit for bit.
+void solveperiods(periodsearch *s, int n, int threads);

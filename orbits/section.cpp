@@ -14,8 +14,6 @@
 #include "trajectory/model.h"
 
 // The value of a number, and a constant in the number type of another.
-using tangent = dual<double, vec2>; // a number and its derivatives along x and z of the start
-
 static double val(double v) { return v; }
 static double val(const tangent &v) { return v.v; }
 static double lift(double, double v) { return v; }
@@ -51,9 +49,47 @@ static bool escaped(double x, double y, double z)
     return !(std::fabs(x) + std::fabs(y) + std::fabs(z) < escapesize);
 }
 
+// Completes a return to the section found within the step from u0 to u1 (x, y, z, over T)
+// of (a, b, c), the n-th step from the start, after an integral of x of xintegral over
+// the whole steps before it: stores the crossing in *xo, *zo and its time in *r. Over a
+// dual number, the crossing's derivatives take in that its time moves with the start.
+template <class T>
+static void crossingof(double a, double b, double c, const T u0[3], const T u1[3], long n,
+                       double xintegral, T *xo, T *zo, returned *r)
+{
+    T f0[3], f1[3];
+    rhs(a, b, c, u0[0], u0[1], u0[2], &f0[0], &f0[1], &f0[2]);
+    rhs(a, b, c, u1[0], u1[1], u1[2], &f1[0], &f1[1], &f1[2]);
+    for (int i = 0; i < 3; i++)
+        f0[i] = h * f0[i], f1[i] = h * f1[i]; // slopes per step
+    double g0 = -val(u0[1]) - val(u0[2]), g1 = -val(u1[1]) - val(u1[2]);
+    double yv[4] = {val(u0[1]), val(f0[1]), val(u1[1]), val(f1[1])};
+    double zv[4] = {val(u0[2]), val(f0[2]), val(u1[2]), val(f1[2])};
+    double t = g0 / (g0 - g1), gt = 0; // then Newton on the cubics
+    for (int it = 0; it < 8; it++) {
+        double g = -hermite(yv[0], yv[1], yv[2], yv[3], t) - hermite(zv[0], zv[1], zv[2], zv[3], t);
+        gt = -slope(yv[0], yv[1], yv[2], yv[3], t) - slope(zv[0], zv[1], zv[2], zv[3], t);
+        t -= g / gt;
+    }
+    // One more Newton step over T carries the crossing's own derivatives.
+    T tc = lift(u0[0], t);
+    T g = -hermite(u0[1], f0[1], u1[1], f1[1], tc) - hermite(u0[2], f0[2], u1[2], f1[2], tc);
+    T tt = tc - g * (1 / gt);
+    *xo = hermite(u0[0], f0[0], u1[0], f1[0], tt);
+    *zo = hermite(u0[2], f0[2], u1[2], f1[2], tt);
+    xintegral += h * area(val(u0[0]), val(f0[0]), val(u1[0]), val(f1[0]), t);
+    *r = returned{(n + t) * h, xintegral, n};
+}
+
+void crossing(double a, double b, double c, const tangent u0[3], const tangent u1[3], long n,
+              double xintegral, tangent *xo, tangent *zo, returned *r)
+{
+    crossingof(a, b, c, u0, u1, n, xintegral, xo, zo, r);
+}
+
 // Follows the orbit of (a, b, c) from (x, y, z) to its p-th crossing of the section and
-// stores the crossing in *xo, *zo and its time in *r. Over a dual number, the crossing's
-// derivatives take in that the time of the crossing moves with the start.
+// stores the crossing in *xo, *zo and its time in *r. Each step's arithmetic is that of
+// the kernels of many returns at once (orbits/cycles.cpp): keep the two alike.
 template <class T>
 static bool cross(double a, double b, double c, int p, T x, T y, T z, T *xo, T *zo, returned *r)
 {
@@ -65,35 +101,16 @@ static bool cross(double a, double b, double c, int p, T x, T y, T z, T *xo, T *
         rk4(a, b, c, x, y, z, &xn, &yn, &zn);
         if (escaped(val(xn), val(yn), val(zn)))
             return false;
-        double g0 = -val(y) - val(z), g1 = -val(yn) - val(zn);
-        T fx0, fy0, fz0, fx1, fy1, fz1;
-        rhs(a, b, c, x, y, z, &fx0, &fy0, &fz0);
-        rhs(a, b, c, xn, yn, zn, &fx1, &fy1, &fz1);
-        fx0 = h * fx0, fy0 = h * fy0, fz0 = h * fz0; // slopes per step
-        fx1 = h * fx1, fy1 = h * fy1, fz1 = h * fz1;
-        if (g0 > 0 && g1 <= 0 && ++found == p) {
-            double yv[4] = {val(y), val(fy0), val(yn), val(fy1)};
-            double zv[4] = {val(z), val(fz0), val(zn), val(fz1)};
-            double t = g0 / (g0 - g1), gt = 0; // then Newton on the cubics
-            for (int it = 0; it < 8; it++) {
-                double g = -hermite(yv[0], yv[1], yv[2], yv[3], t) -
-                           hermite(zv[0], zv[1], zv[2], zv[3], t);
-                gt = -slope(yv[0], yv[1], yv[2], yv[3], t) - slope(zv[0], zv[1], zv[2], zv[3], t);
-                t -= g / gt;
-            }
-            // One more Newton step over T carries the crossing's own derivatives.
-            T tc = lift(x, t);
-            T g = -hermite(y, fy0, yn, fy1, tc) - hermite(z, fz0, zn, fz1, tc);
-            T tt = tc - g * (1 / gt);
-            *xo = hermite(x, fx0, xn, fx1, tt);
-            *zo = hermite(z, fz0, zn, fz1, tt);
-            xintegral += h * area(val(x), val(fx0), val(xn), val(fx1), t);
-            *r = returned{(n + t) * h, xintegral, n};
+        double g0 = -val(y) - val(z), g1 = -val(yn) - val(zn); // x' at both ends
+        bool crossed = g0 > 0 && g1 <= 0;
+        if (crossed && ++found == p) {
+            T u0[3] = {x, y, z}, u1[3] = {xn, yn, zn};
+            crossingof(a, b, c, u0, u1, n, xintegral, xo, zo, r);
             return true;
         }
         // the cubic's integral over the whole step: the trapezoid and its end correction
-        xintegral += h / 2 * (val(x) + val(xn)) + h / 12 * (val(fx0) - val(fx1));
-        if (g0 > 0 && g1 <= 0)
+        xintegral += h / 2 * (val(x) + val(xn)) + h / 12 * (h * g0 - h * g1);
+        if (crossed)
             since = 0;
         x = xn, y = yn, z = zn;
     }

@@ -7,6 +7,11 @@
 // *xo, *zo; false when none comes for quiettime (a state at rest) or the orbit escapes.
 bool tosection(double a, double b, double c, double x, double y, double z, double *xo, double *zo);
 
+#include "orbits/dual.h"
+
+// A number and its derivatives along x and z of a point of the section.
+using tangent = dual<double, vec2>;
+
 // What one run of the p-th return map found besides its end point.
 struct returned {
     double time;      // model time from the start to the p-th crossing
@@ -25,3 +30,10 @@ bool returnmap(double a, double b, double c, int p, double x, double z, double *
 // for a cycle of that time.
 void pathof(double a, double b, double c, double x, double z, double time,
             void (*point)(double t, double x, double y, double z, void *arg), void *arg);
+
+// Completes a return to the section found within the step from u0 to u1 (x, y, z) of
+// (a, b, c), the n-th from the start, after an integral of x of xintegral over the whole
+// steps before it: stores the crossing in *xo, *zo and its time in *r. The last part of
+// every return; for the kernels of many returns at once.
+void crossing(double a, double b, double c, const tangent u0[3], const tangent u1[3], long n,
+              double xintegral, tangent *xo, tangent *zo, returned *r);

@@ -8,7 +8,8 @@
 #include "app/params.h"
 
 // Stores the right-hand side (-y - z, x + a*y, (x - c)*z + b) at (x, y, z) in *fx, *fy, *fz.
-template <class T, class P> inline void rhs(P a, P b, P c, T x, T y, T z, T *fx, T *fy, T *fz)
+template <class T, class P>
+__attribute__((always_inline)) inline void rhs(P a, P b, P c, T x, T y, T z, T *fx, T *fy, T *fz)
 {
     *fx = -y - z;
     *fy = x + a * y;
@@ -18,7 +19,8 @@ template <class T, class P> inline void rhs(P a, P b, P c, T x, T y, T z, T *fx,
 // Stores the state one step h after (x, y, z) in *xo, *yo, *zo, which must not alias each
 // other: the stages at h2 and h, the weights 1 2 2 1 as five additions from the left (not
 // multiplications by two), times h6.
-template <class T, class P> inline void rk4(P a, P b, P c, T x, T y, T z, T *xo, T *yo, T *zo)
+template <class T, class P>
+__attribute__((always_inline)) inline void rk4(P a, P b, P c, T x, T y, T z, T *xo, T *yo, T *zo)
 {
     T k1x, k1y, k1z, k2x, k2y, k2z, k3x, k3y, k3z, k4x, k4y, k4z;
     rhs(a, b, c, x, y, z, &k1x, &k1y, &k1z);

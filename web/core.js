@@ -6,10 +6,15 @@ export const orbitcore = Object.freeze({
   hooks: ['column', 'explained'],
 });
 
-// Starts an instance of the compiled module, handing the core the functions of hooks (for
-// those it calls); resolves to the exported functions, by name.
-export async function startcore(module, hooks = {}) {
-  const { default: createOrbits } = await import('./orbits.js');
+// The core's files, with WebAssembly's 128-bit vectors or without: the same numbers.
+export const corefiles = vectors => vectors ? { wasm: 'orbits.wasm', glue: 'orbits.js' }
+  : { wasm: 'orbits-scalar.wasm', glue: 'orbits-scalar.js' };
+
+// Starts an instance of the compiled module, with glue the script that came with it,
+// handing the core the functions of hooks (for those it calls); resolves to the exported
+// functions, by name.
+export async function startcore(module, glue, hooks = {}) {
+  const { default: createOrbits } = await import('./' + glue);
   const m = await createOrbits(Object.assign({
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(module, imports).then(instance => receive(instance, module));

@@ -10,7 +10,7 @@
 //   strip(from, to, piece, rows)        the columns of one piece, painted rows high
 //   explain(c)                          what c does
 // Hooks, Module.<name>, called by this module:
-//   column(k, c, rgba, period)          a column of the strip is complete
+//   column(k, c, rgba, xm, period)      a column of the strip is complete
 //   explained(what)                     what c does, as roessler-orbits --at says: its
 //                                       period, exponents, dimension, cycle, the largest
 //                                       exponent as it settled, and its return map
@@ -22,8 +22,11 @@
 #include "orbits/paint.h"
 
 // clang-format off
-EM_JS(void, webcolumn, (int k, double c, const unsigned char *rgba, int rows, int period),
-      { Module.column(k, c, HEAPU8.subarray(rgba, rgba + 4 * rows), period); });
+EM_JS(void, webcolumn, (int k, double c, const unsigned char *rgba, int rows, const double *xm,
+                        int n, int period), {
+    Module.column(k, c, HEAPU8.subarray(rgba, rgba + 4 * rows),
+                  HEAPF64.subarray(xm >> 3, (xm >> 3) + n), period);
+});
 EM_JS(void, webexplained, (int period, const double *l, double dimension, double time, double m1,
                            double half, const double *run, int nrun, const double *xm, int n), {
     const f = (p, k) => HEAPF64.slice(p >> 3, (p >> 3) + k);
@@ -42,7 +45,7 @@ static void columndone(const column *col, int, void *)
 {
     static unsigned char rgba[4 * frameh];
     paintcolumn(col->xm, col->n, stripmaxima, xtop, striprows, rgba);
-    webcolumn(col->k, col->c, rgba, striprows, col->period);
+    webcolumn(col->k, col->c, rgba, striprows, col->xm, col->n, col->period);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int pieces()

@@ -7,7 +7,7 @@
 import { orbitcore } from './core.js';
 import { crange, inrange } from './range.js';
 import { begin, current, listeners, press, record, want } from './program.js';
-import { busy, mark, range, record as strips, showrange, startstrip, whole } from './strip.js';
+import { busy, columnmaxima, corefile, mark, range, record as strips, showrange, startstrip, whole } from './strip.js';
 
 const $ = id => document.getElementById(id);
 const picture = $('picture');
@@ -17,6 +17,8 @@ const picture = $('picture');
 window.roessler = record;
 record.strips = strips;
 record.core = orbitcore;
+record.maxima = columnmaxima;
+record.corefile = corefile;
 
 for (const id of ['slider', 'cvalue']) {
   $(id).min = String(crange.min);

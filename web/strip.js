@@ -5,8 +5,8 @@
 // says where column k lies, as roessler-orbits --columns with as many columns has it.
 // Start reading at showrange().
 
-import { compile } from './compile.js';
-import { startcore } from './core.js';
+import { compile, simd } from './compile.js';
+import { corefiles, startcore } from './core.js';
 import { explained, pending, periodtext, unexplained } from './explain.js';
 import { frame, whole } from './numbers.js';
 
@@ -28,6 +28,7 @@ export const record = [];
 let from = whole[0], to = whole[1];
 let image = null;      // the plot, as the columns have come
 let periods = [];      // each column's period (0 for chaotic), undefined until it comes
+let maxima = [];       // each column's maxima of x
 let filled = 0;        // columns come
 let generation = 0;    // of the strip's range: a worker's answer for an older one is dropped
 let marked = null;     // the c on the picture
@@ -38,6 +39,7 @@ let hovered = -1;      // the column under the pointer
 // instance of the core (local) says where the columns lie and how the strip is split.
 let compiled = null;
 let local = null;
+const files = corefiles(simd()); // with the browser's vectors when it has them
 const pool = [];
 const base = Math.max(1, (navigator.hardwareConcurrency || 2) - 1);
 const most = Math.max(base, Math.min(navigator.hardwareConcurrency || 2, 8));
@@ -52,7 +54,7 @@ function hire() {
   const me = { w, job: null };
   w.onmessage = e => heard(me, e.data);
   w.onerror = e => fail(e.message || 'a worker failed');
-  w.postMessage(compiled);
+  w.postMessage({ module: compiled, glue: files.glue });
   pool.push(me);
   return me;
 }
@@ -89,7 +91,7 @@ function dispatch() {
 function heard(me, m) {
   if (m.error) return fail(m.error);
   if (m.k !== undefined) {
-    if (m.id === generation) column(m.k, m.rgba, m.period);
+    if (m.id === generation) column(m.k, m.rgba, m.xm, m.period);
     return;
   }
   if (m.done || m.map) me.job = null;
@@ -111,6 +113,7 @@ export function showrange(a, b) {
   generation++;
   image = pen.createImageData(columns, areah);
   periods = new Array(columns);
+  maxima = new Array(columns);
   filled = 0;
   record.push({ from, to, start: performance.now(), first: null, end: null });
   strip.setAttribute('aria-busy', broken ? 'false' : 'true');
@@ -126,7 +129,8 @@ export function showrange(a, b) {
 }
 
 // A column has come, painted by the core as roessler-orbits paints its picture.
-function column(k, rgba, period) {
+function column(k, rgba, xm, period) {
+  maxima[k] = xm;
   for (let j = 0; j < areah; j++) image.data.set(rgba.subarray(4 * j, 4 * j + 4), (j * columns + k) * 4);
   const now = record[record.length - 1];
   if (now.first === null) now.first = performance.now();
@@ -280,8 +284,8 @@ export function startstrip(onpick, onzoom, a = whole[0], b = whole[1]) {
     return;
   }
   showrange(a, b);
-  compile('orbits.wasm')
-    .then(m => { compiled = m; return startcore(m); })
+  compile(files.wasm)
+    .then(m => { compiled = m; return startcore(m, files.glue); })
     .then(core => {
       local = core;
       if (!pieces.length && filled === 0) pieces = order();
@@ -290,3 +294,7 @@ export function startstrip(onpick, onzoom, a = whole[0], b = whole[1]) {
 }
 
 export const range = () => [from, to];
+
+// For the tests: the maxima of column k of the strip on show, and which core computes them.
+export const columnmaxima = k => maxima[k] ? Array.from(maxima[k]) : null;
+export const corefile = () => files.wasm;

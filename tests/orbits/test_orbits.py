@@ -346,6 +346,44 @@ class Files(unittest.TestCase):
                 self.assertEqual(q.stdout, p.stdout.encode(), "the same data either way")
 
 
+class Everywhere(unittest.TestCase):
+    """The same numbers, bit for bit, whatever instruction set steps the orbits and however
+    many threads: the baseline every amd64 runs (sse2), the scalar step, and the best this
+    processor has (the default)."""
+
+    def test_the_same_files_on_every_target_and_thread_count(self):
+        runs = [["--simd", "scalar", "--threads", "1"], ["--simd", "sse2", "--threads", "2"],
+                ["--simd", "sse2", "--threads", "1"], ["--threads", "2"], ["--threads", "1"]]
+        seen = {}
+        for args in runs:
+            with self.subTest(args=args), tempfile.TemporaryDirectory() as d:
+                p = run(["--columns", "240", "--png", "d.png", "--csv", "d.csv"] + args, cwd=d)
+                self.assertEqual(p.returncode, 0, said(p))
+                with open(os.path.join(d, "d.png"), "rb") as f:
+                    png = f.read()
+                got = (p.stdout, readtext(os.path.join(d, "d.csv")), png)
+                seen.setdefault(got, []).append(args)
+        self.assertEqual(len(seen), 1, "different results: %s" % list(seen.values()))
+        rows = run(["--at", "2.5", "4.13", "5.7", "--simd", "sse2"])
+        self.assertEqual(rows.returncode, 0, said(rows))
+        for args in (["--simd", "scalar"], ["--threads", "1"], []):
+            p = run(["--at", "2.5", "4.13", "5.7"] + args)
+            self.assertEqual(p.stdout, rows.stdout, said(p))
+
+    def test_an_instruction_set_this_processor_lacks(self):
+        with open("/proc/cpuinfo") as f:
+            flags = f.read()
+        for name, flag in (("avx2", " avx2"), ("avx512", " avx512f")):
+            with self.subTest(name=name):
+                p = run(["--at", "5.7", "--simd", name])
+                if flag in flags:
+                    self.assertEqual(p.returncode, 0, said(p))
+                else:
+                    self.assertEqual(p.returncode, 2, said(p))
+                    self.assertEqual(p.stderr, "roessler-orbits: --simd: '%s' is not an instruction "
+                                     "set this processor runs\n" % name)
+
+
 class Stopped(unittest.TestCase):
     """A run that is stopped, or whose last writes fail, leaves no file behind."""
 
@@ -426,6 +464,10 @@ class Errors(unittest.TestCase):
         (["--cycle", "1", "--at", "5.7", "--png", "x.png"], "--cycle takes no diagram options"),
         (["--cycle", "1", "--at", "5.7", "6", "--csv", "x.csv"], "--csv with --cycle writes one cycle"),
         (["--cycle", "1", "--at", "8", "--csv", "x.csv"], "c = 8: Newton's method finds no 1-cycle"),
+        (["--simd", "mmx"], "--simd: 'mmx' is not an instruction set (scalar, sse2, avx2 or avx512)"),
+        (["--threads", "0"], "--threads: '0' is not a count from 1 to 64"),
+        (["--maxima", "101"], "--maxima: '101' is not a count from 1 to 100"),
+        (["--at", "5", "--maxima", "50"], "--at takes no diagram options"),
         (["--from", "x"], "--from: 'x' is not a c"),
         (["--to", "25"], "--to: '25' is not a c"),
         (["--from", "5", "--to", "4"], "--from must be below --to"),

@@ -736,6 +736,35 @@ describe('the orbit diagram under the picture', () => {
     assert.equal(await page.evaluate(() => visualViewport.scale), 1, 'the touch zoomed');
   });
 
+  test('the strip\'s maxima are the command\'s, with the browser\'s vectors or without them', async t => {
+    const csv = path.join(tmp, 'strip.csv');
+    await orbits(['--columns', '800', '--maxima', '64', '--csv', csv]);
+    const rows = fs.readFileSync(csv, 'utf8').trim().split('\n').slice(1).map(l => l.split(',').map(Number));
+    const ks = [0, 137, 400, 799];
+    const seen = {};
+    for (const vectors of [true, false]) {
+      const page = await desktop.newPage();
+      t.after(() => page.close());
+      if (!vectors) // a browser without WebAssembly's 128-bit vectors: its probe module is refused
+        await page.addInitScript(() => {
+          const validate = WebAssembly.validate;
+          WebAssembly.validate = bytes => bytes.byteLength < 64 ? false : validate(bytes);
+        });
+      await page.goto(base + '?c=5.7&r=1');
+      await strip(page, 1);
+      assert.equal(await page.evaluate(() => window.roessler.corefile()), vectors ? 'orbits.wasm' : 'orbits-scalar.wasm');
+      seen[vectors] = await page.evaluate(ks => ks.map(k => window.roessler.maxima(k)), ks);
+      ks.forEach((k, i) => {
+        const want = rows.slice(64 * k, 64 * k + 64);
+        const got = seen[vectors][i];
+        assert.equal(got.length, 64, `column ${k}`);
+        got.forEach((x, j) => assert.ok(Math.abs(x - want[j][1]) <= 5e-7 && Math.abs(columnc(2, 20, k) - want[j][0]) < 1e-9,
+          `column ${k}, maximum ${j}: the page ${x}, the command ${want[j]}`));
+      });
+    }
+    assert.deepEqual(seen[false], seen[true], 'the same maxima bit for bit without the vectors');
+  });
+
   test('without the orbit core the picture still draws, and the strip says why', async t => {
     const page = await desktop.newPage();
     t.after(() => page.close());
