@@ -25,6 +25,24 @@ static bool closingin(const double *xm, int n, int p)
     return late < 0.95 * early && late < 0.2 * third;
 }
 
+// Returns whether a shorter period q that the watched one is a multiple of is worth a
+// solve: the orbit may be settling slowly on a q-cycle whose multiplier is near -1 (and so
+// looks as if it repeated after 2q), where each maximum comes near the one q later, or
+// nearer and nearer. On a cycle that repeats only after the watched period the mismatch
+// stays what it is, the distance between two of its points.
+static bool nearshorter(const double *xm, int n, int q)
+{
+    int third = (n - q) / 3;
+    if (third < 1)
+        return true;
+    double early = 0, late = 0;
+    for (int i = 0; i < third; i++) {
+        early += std::fabs(xm[i + q] - xm[i]);
+        late += std::fabs(xm[n - 1 - i] - xm[n - 1 - i - q]);
+    }
+    return late < 0.1 * third || late < 0.98 * early;
+}
+
 // Returns whether the orbit from the section point (x, z) approaches the cycle: already on
 // it, or nearer after some more of its periods than now.
 static bool approaches(double a, double b, double c, const cycle *cy, double x, double z)
@@ -51,7 +69,7 @@ void startperiod(periodsearch *s, double a, double b, double c, double x, double
     s->period = chaotic;
     int watched = periodof(xm, n);
     for (int p = 1; p <= maxperiod; p++)
-        if (watched != chaotic ? watched % p == 0
+        if (watched != chaotic ? p == watched || (watched % p == 0 && nearshorter(xm, n, p))
                                : p <= maxsearched && (nearzero || closingin(xm, n, p)))
             s->candidates[s->m++] = p;
     s->decided = s->m == 0 || !tosection(a, b, c, x, y, z, &s->ux, &s->uz);

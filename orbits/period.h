@@ -24,9 +24,9 @@ struct periodsearch {
 
 // Starts solving the period of the orbit of (a, b, c) now at (x, y, z), whose last n
 // maxima are xm; nearzero says that its largest Lyapunov exponent is about 0, as a cycle's
-// is. The candidates: the period the maxima repeat with and its divisors; when they do
-// not repeat, each p up to maxsearched along which they still close in, or every one of
-// them when nearzero.
+// is. The candidates: the period the maxima repeat with, and those of its divisors near
+// which the orbit may be settling slowly; when they do not repeat, each p up to
+// maxsearched along which they still close in, or every one of them when nearzero.
 void startperiod(periodsearch *s, double a, double b, double c, double x, double y, double z,
                  const double *xm, int n, bool nearzero);
 
