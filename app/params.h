@@ -28,6 +28,8 @@ constexpr double cmin   = 1.999; // the smallest c accepted: wider than the prom
 constexpr double cmax   = 20.01; // the largest
 constexpr double clow   = 2;     // the range the prompt names, 2 < c < 20: what a view of
 constexpr double chigh  = 20;    //   all of c shows, such as the orbit diagram's
+constexpr double abmin  = 0.01;  // the range of a and of b that the orbit work takes
+constexpr double abmax  = 0.5;
 // clang-format on
 
 // Sets scale for the accepted c0: scale0 / c0, so that every c draws about as wide.

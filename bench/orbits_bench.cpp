@@ -30,8 +30,8 @@ static void BM_diagram(benchmark::State &bs)
     static double c[2 * maxcolumns];
     static int p[2 * maxcolumns];
     for (auto _ : bs) {
-        diagram(clow, chigh, n, percolumn, threads, ends, ignore, nullptr);
-        benchmark::DoNotOptimize(doublings(ends, n, clow, chigh, threads, c, p));
+        diagram(a0, b0, clow, chigh, n, percolumn, threads, ends, ignore, nullptr);
+        benchmark::DoNotOptimize(doublings(a0, b0, ends, n, clow, chigh, threads, c, p));
     }
     // seconds of wall time per column, whatever the threads
     bs.counters["per_column"] = benchmark::Counter(
@@ -138,7 +138,7 @@ BENCHMARK(BM_at)->Unit(benchmark::kMillisecond)->UseRealTime();
 static void BM_cycle(benchmark::State &bs)
 {
     for (auto _ : bs) {
-        orbit o = startat(5.7, startx, 0, 0);
+        orbit o = startat(a0, b0, 5.7, startx, 0, 0);
         settle(&o, firstsettle);
         cycle cy;
         benchmark::DoNotOptimize(nearestcycle(a0, b0, 5.7, 1, o.x, o.y, o.z, &cy));
@@ -152,7 +152,7 @@ static void BM_neighbour(benchmark::State &bs)
 {
     double xm[periodmaxima];
     for (auto _ : bs) {
-        orbit o = startat(5.7, startx, 0, 0);
+        orbit o = startat(a0, b0, 5.7, startx, 0, 0);
         settle(&o, firstsettle);
         maxima(&o, xm, periodmaxima);
         double x = o.x, y = o.y, z = o.z, u = x + 1e-8, v = y, w = z, sum = 0;

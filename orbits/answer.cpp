@@ -9,7 +9,7 @@
 
 int analyse(double a, double b, double c, double *xm, int n, int parts, answer *an)
 {
-    orbit o = startat(c, startx, 0, 0);
+    orbit o = startat(a, b, c, startx, 0, 0);
     settle(&o, firstsettle);
     int found = maxima(&o, xm, n);
     *an = answer{};
@@ -18,9 +18,10 @@ int analyse(double a, double b, double c, double *xm, int n, int parts, answer *
         an->period = escapes;
         return found;
     }
-    an->period = found < n ? rest
-                           : solveperiod(a, b, c, o.x, o.y, o.z, xm, found,
-                                         std::fabs(an->sp.l[0]) < zeroexponent, &an->cy);
+    an->period = found < n || comestorest(a, b, c, xm, found)
+                     ? rest
+                     : solveperiod(a, b, c, o.x, o.y, o.z, xm, found,
+                                   std::fabs(an->sp.l[0]) < zeroexponent, &an->cy);
     if (an->period > 0) { // along the cycle 0, then what each multiplier says
         an->l[0] = 0;
         cycleexponents(&an->cy, an->l + 1);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "orbits/cycles.h"
 #include "orbits/section.h"
 
 // Returns how far the section point (x, z) is from the nearer state at rest of (a, b, c),
@@ -40,6 +41,9 @@ int newtonstep(newton *nw, bool ok, double fx, double fz, const double j[2][2], 
         nw->first = step;
     else if (!(step < 100 * nw->first + 1) || (nw->it >= 6 && !(step < nw->first)))
         return -1; // no cycle near
+    if (nw->attracting && step < 1e-3 * (1 + std::fabs(x) + std::fabs(z)) &&
+        std::fabs(j[0][0] + j[1][1]) > 2)
+        return -1; // near one whose larger multiplier, about the trace, is well outside 1
     if (step < 1e-11 * (1 + std::fabs(x) + std::fabs(z))) {
         if (atrest(a, b, c, fx, fz))
             return -1;
@@ -62,16 +66,26 @@ int newtonstep(newton *nw, bool ok, double fx, double fz, const double j[2][2], 
     return 0;
 }
 
-bool findcycle(double a, double b, double c, int p, double x, double z, cycle *cy)
+// Runs Newton's method nw to its end.
+static bool solve(newton nw, cycle *cy)
 {
-    newton nw{a, b, c, p, x, z, 0, 0};
     for (;;) {
         double fx, fz, j[2][2];
         returned r;
-        bool ok = returnmap(a, b, c, p, nw.x, nw.z, &fx, &fz, j, &r);
+        bool ok = returnmap(nw.a, nw.b, nw.c, nw.p, nw.x, nw.z, &fx, &fz, j, &r);
         if (int done = newtonstep(&nw, ok, fx, fz, j, &r, cy))
             return done > 0;
     }
+}
+
+bool findcycle(double a, double b, double c, int p, double x, double z, cycle *cy)
+{
+    return solve(newton{a, b, c, p, x, z, 0, 0, false}, cy);
+}
+
+bool findjob(const cyclejob *job, cycle *cy)
+{
+    return solve(newton{job->a, job->b, job->c, job->p, job->x, job->z, 0, 0, job->attracting}, cy);
 }
 
 bool stable(const cycle *cy) { return std::fabs(cy->m1) < 1 && std::fabs(cy->m2) < 1; }

@@ -29,6 +29,7 @@ struct newton {
     double x, z;
     int it;
     double first;
+    bool attracting; // give up near a cycle that repels
 };
 
 struct returned;

@@ -10,7 +10,7 @@
 // Returns c's orbit after the usual transient from the usual start.
 static orbit settled(double c)
 {
-    orbit o = startat(c, startx, 0, 0);
+    orbit o = startat(a0, b0, c, startx, 0, 0);
     settle(&o, firstsettle);
     return o;
 }

@@ -66,9 +66,9 @@ static void startjob(bank<V, K> *b, const work *w, int i, const cyclejob *jb, lo
     solve *sv = &b->s[i];
     if (!jb) {
         sv->i = -1;
-        sv->nw = newton{a0, b0, 5.7, 1, 1, 1, 0, 0}; // an idle lane follows a harmless orbit
+        sv->nw = newton{a0, b0, 5.7, 1, 1, 1, 0, 0, false}; // an idle lane follows a harmless orbit
     } else {
-        sv->nw = newton{jb->a, jb->b, jb->c, jb->p, jb->x, jb->z, 0, 0};
+        sv->nw = newton{jb->a, jb->b, jb->c, jb->p, jb->x, jb->z, 0, 0, jb->attracting};
     }
     setlane(&b->a[i / W], i % W, sv->nw.a), setlane(&b->b[i / W], i % W, sv->nw.b);
     setlane(&b->c[i / W], i % W, sv->nw.c);
@@ -191,10 +191,10 @@ template <class V, int K> __attribute__((always_inline)) inline void runcycles(w
 __attribute__((flatten)) static void cycles_scalar(work *w) { runcycles<double, 2>(w); }
 __attribute__((flatten)) static void cycles_sse2(work *w) { runcycles<v2, 2>(w); }
 #if defined(__x86_64__)
-__attribute__((target("avx2"), flatten)) static void cycles_avx2(work *w) { runcycles<v4, 2>(w); }
+__attribute__((target("avx2"), flatten)) static void cycles_avx2(work *w) { runcycles<v4, 1>(w); }
 __attribute__((target("avx512f"), flatten)) static void cycles_avx512(work *w)
 {
-    runcycles<v8, 2>(w);
+    runcycles<v8, 1>(w);
 }
 #endif
 

@@ -12,7 +12,12 @@ struct cyclejob {
     double a, b, c;
     int p;
     double x, z;
+    bool attracting; // only an attracting cycle is wanted: give up on one that repels
 };
+
+// Finds the cycle of job as findcycle does, giving up early, when job asks only for an
+// attracting one, once Newton's method is near a cycle that repels.
+bool findjob(const cyclejob *job, cycle *cy);
 
 // Finds the cycle of each of jobs[0...n-1] as findcycle does, many at once, on threads
 // threads (1...maxthreads): found[i] says whether Newton's method converged for jobs[i],

@@ -28,7 +28,7 @@ int chainstart(int n, int chains, int j) { return int((long long)n * j / chains)
 
 // What the lanes of one diagram share: its columns, and the chains still to take.
 struct work {
-    double from, to;
+    double a, b, from, to;
     int n, m, chains;
     long first, next, quiet; // steps: the first column's transient, the others', at rest
     int batch;               // columns whose periods are solved together
@@ -39,7 +39,7 @@ struct work {
     int end;                 // one past the last chain to take
 };
 
-constexpr int maxbatch = 64; // the most columns whose periods are solved together
+constexpr int maxbatch = 256; // the most columns whose periods are solved together
 
 // A column that is done but for its period, and the search for it.
 struct pending {
@@ -56,7 +56,7 @@ struct queue {
 };
 
 // Solves the periods of the columns in q, many at once, and hands them on in the order
-// they were done: their periods rest when their maxima stopped coming, escapes when the
+// they were done: their periods rest when their maxima stopped coming or damp out, escapes when the
 // orbit has left, and else as solveperiod would have them.
 static void flush(queue *q, work *w)
 {
@@ -66,10 +66,10 @@ static void flush(queue *q, work *w)
         column *col = &p->col;
         if (!(std::fabs(p->x) + std::fabs(p->y) + std::fabs(p->z) < escapesize))
             s[i] = periodsearch{}, s[i].decided = true, s[i].period = escapes;
-        else if (col->n < w->m)
+        else if (col->n < w->m || comestorest(w->a, w->b, col->c, col->xm, col->n))
             s[i] = periodsearch{}, s[i].decided = true, s[i].period = rest;
         else
-            startperiod(&s[i], a0, b0, col->c, p->x, p->y, p->z, col->xm, col->n, false);
+            startperiod(&s[i], w->a, w->b, col->c, p->x, p->y, p->z, col->xm, col->n, false);
     }
     solveperiods(s, q->n, 1);
     for (int i = 0; i < q->n; i++) {
@@ -175,7 +175,7 @@ template <class V, int K> __attribute__((always_inline)) inline void runchains(w
     constexpr int W = width<V>, L = K * W;
     static thread_local bank<V, K> b;
     b.done.n = 0;
-    const V a = splat<V>(a0), bp = splat<V>(b0);
+    const V a = splat<V>(w->a), bp = splat<V>(w->b);
     long now = 0, due = LONG_MAX; // due: the earliest deadline, or before it
     int busy = 0;
     for (int i = 0; i < L; i++) {
@@ -241,11 +241,13 @@ static void runon(work *w)
     }
 }
 
-static work workof(double from, double to, int n, int m, int batch, columnend *ends,
-                   void (*done)(const column *, int, void *), void *arg, std::atomic<int> *taken,
-                   int end)
+static work workof(double a, double b, double from, double to, int n, int m, int batch,
+                   columnend *ends, void (*done)(const column *, int, void *), void *arg,
+                   std::atomic<int> *taken, int end)
 {
-    return work{from,
+    return work{a,
+                b,
+                from,
                 to,
                 n,
                 m,
@@ -261,20 +263,20 @@ static work workof(double from, double to, int n, int m, int batch, columnend *e
                 end};
 }
 
-void diagramchains(double from, double to, int n, int m, int j0, int j1, columnend *ends,
-                   void (*done)(const column *, int, void *), void *arg)
+void diagramchains(double a, double b, double from, double to, int n, int m, int j0, int j1,
+                   columnend *ends, void (*done)(const column *, int, void *), void *arg)
 {
     std::atomic<int> taken{j0};
-    work w = workof(from, to, n, m, piecechains, ends, done, arg, &taken, j1);
+    work w = workof(a, b, from, to, n, m, piecechains, ends, done, arg, &taken, j1);
     runon(&w);
 }
 
 static void onthread(int, void *arg) { runon(static_cast<work *>(arg)); }
 
-void diagram(double from, double to, int n, int m, int threads, columnend *ends,
+void diagram(double a, double b, double from, double to, int n, int m, int threads, columnend *ends,
              void (*done)(const column *, int, void *), void *arg)
 {
     std::atomic<int> taken{0};
-    work w = workof(from, to, n, m, maxbatch, ends, done, arg, &taken, chainsof(n));
+    work w = workof(a, b, from, to, n, m, maxbatch, ends, done, arg, &taken, chainsof(n));
     onthreads(threads, onthread, &w);
 }

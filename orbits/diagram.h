@@ -40,16 +40,16 @@ int chainsof(int n);
 // columns chainstart(j) ... chainstart(j + 1) - 1.
 int chainstart(int n, int chains, int j);
 
-// Computes columns 0...n-1 across from...to, m maxima each (1...percolumn), on threads
-// threads (1...maxthreads), and calls done(column, chain, arg) for each once it and its
+// Computes columns 0...n-1 of (a, b) across c from...to, m maxima each (1...percolumn), on
+// threads threads (1...maxthreads), and calls done(column, chain, arg) for each once it and its
 // period are complete, a few dozen at a time: in order of k within a chain, from whichever
 // thread steps that chain. Stores each column's end in ends[k] unless ends is null.
 // Returns when every column is done.
-void diagram(double from, double to, int n, int m, int threads, columnend *ends,
+void diagram(double a, double b, double from, double to, int n, int m, int threads, columnend *ends,
              void (*done)(const column *, int chain, void *arg), void *arg);
 
 // Computes chains j0...j1-1 of the chains that diagram splits its n columns into, on the
 // calling thread, as diagram does, handing on no more than piecechains columns at a
 // time: for a caller that runs its own threads or workers.
-void diagramchains(double from, double to, int n, int m, int j0, int j1, columnend *ends,
-                   void (*done)(const column *, int chain, void *arg), void *arg);
+void diagramchains(double a, double b, double from, double to, int n, int m, int j0, int j1,
+                   columnend *ends, void (*done)(const column *, int chain, void *arg), void *arg);

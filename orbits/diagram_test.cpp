@@ -87,7 +87,7 @@ TEST(Diagram, EveryColumnOnceAndChainsStartSettled)
         SCOPED_TRACE(testing::Message() << threads << " threads");
         static seen s;
         reset(&s);
-        diagram(3.4, 3.6, n, m, threads, nullptr, record, &s);
+        diagram(a0, b0, 3.4, 3.6, n, m, threads, nullptr, record, &s);
         EXPECT_TRUE(s.inorder);
         for (int k = 0; k < n; k++) {
             EXPECT_EQ(s.count[k], 1) << "column " << k;
@@ -99,7 +99,7 @@ TEST(Diagram, EveryColumnOnceAndChainsStartSettled)
         for (int j = 0; j < chains; j += 9) {
             const column &first = s.cols[chainstart(n, chains, j)];
             double xm[percolumn];
-            orbit o = startat(first.c, startx, 0, 0);
+            orbit o = startat(a0, b0, first.c, startx, 0, 0);
             settle(&o, firstsettle);
             ASSERT_EQ(maxima(&o, xm, m), m);
             for (int i = 0; i < m; i++)
@@ -117,7 +117,7 @@ TEST(Diagram, SameColumnsEverywhere)
     static seen scalarrun, other;
     reset(&scalarrun);
     usesimd(scalar);
-    diagram(5.2, 5.8, n, m, 1, nullptr, record, &scalarrun);
+    diagram(a0, b0, 5.2, 5.8, n, m, 1, nullptr, record, &scalarrun);
     for (int s = 0; s < simds; s++) {
         if (!simdruns(s))
             continue;
@@ -125,15 +125,16 @@ TEST(Diagram, SameColumnsEverywhere)
         for (int threads : {1, 2}) {
             SCOPED_TRACE(testing::Message() << simdname(s) << ", " << threads << " threads");
             reset(&other);
-            diagram(5.2, 5.8, n, m, threads, nullptr, record, &other);
+            diagram(a0, b0, 5.2, 5.8, n, m, threads, nullptr, record, &other);
             same(scalarrun, other, n);
         }
         SCOPED_TRACE(testing::Message() << simdname(s) << ", in pieces, the last first");
         reset(&other);
         int chains = chainsof(n);
         for (int j = (chains - 1) / piecechains * piecechains; j >= 0; j -= piecechains)
-            diagramchains(5.2, 5.8, n, m, j, j + piecechains < chains ? j + piecechains : chains,
-                          nullptr, record, &other);
+            diagramchains(a0, b0, 5.2, 5.8, n, m, j,
+                          j + piecechains < chains ? j + piecechains : chains, nullptr, record,
+                          &other);
         same(scalarrun, other, n);
     }
     usesimd(-1);
@@ -142,7 +143,7 @@ TEST(Diagram, SameColumnsEverywhere)
     // the shorter transient, as one orbit would.
     int chains = chainsof(n), k = chainstart(n, chains, 3);
     ASSERT_EQ(chainstart(n, chains, 4), k + 2);
-    orbit o = startat(columnc(5.2, 5.8, n, k), startx, 0, 0);
+    orbit o = startat(a0, b0, columnc(5.2, 5.8, n, k), startx, 0, 0);
     double xm[percolumn];
     settle(&o, firstsettle);
     ASSERT_EQ(maxima(&o, xm, m), m);

@@ -24,7 +24,7 @@ static double atminus1(const cycle *cy) { return (1 + cy->m1) * (1 + cy->m2); }
 // One search for where a p-cycle doubles. It asks for one cycle at a time, so that many
 // searches can have theirs found at once; doubling below runs one on its own.
 struct search {
-    double c, span;
+    double a, b, c, span;
     int p;
     enum { start, far, walk, halve, done } stage;
     double lo, glo, hi, ghi, step; // the bracket, and an eighth of span
@@ -38,11 +38,12 @@ struct search {
 static void end(search *s, double found) { s->stage = search::done, s->found = found; }
 
 // Starts the search for the doubling of the p-cycle near (x, y, z) at c, within span.
-static void startsearch(search *s, double c, int p, double x, double y, double z, double span)
+static void startsearch(search *s, double a, double b, double c, int p, double x, double y,
+                        double z, double span)
 {
     *s = search{};
-    s->c = c, s->p = p, s->span = span, s->stage = search::start;
-    if (!tosection(a0, b0, c, x, y, z, &s->ux, &s->uz))
+    s->a = a, s->b = b, s->c = c, s->p = p, s->span = span, s->stage = search::start;
+    if (!tosection(a, b, c, x, y, z, &s->ux, &s->uz))
         end(s, NAN);
 }
 
@@ -91,7 +92,7 @@ static bool wants(search *s, cyclejob *job)
     case search::done:
         return false;
     }
-    *job = cyclejob{a0, b0, c, s->p, x, z};
+    *job = cyclejob{s->a, s->b, c, s->p, x, z, false};
     return true;
 }
 
@@ -149,13 +150,13 @@ static void took(search *s, bool found, const cycle *cy)
     }
 }
 
-double doubling(double c, int p, double x, double y, double z, double span)
+double doubling(double a, double b, double c, int p, double x, double y, double z, double span)
 {
     search s;
-    startsearch(&s, c, p, x, y, z, span);
+    startsearch(&s, a, b, c, p, x, y, z, span);
     for (cyclejob job; wants(&s, &job);) {
         cycle cy;
-        bool found = findcycle(job.a, job.b, job.c, job.p, job.x, job.z, &cy);
+        bool found = findjob(&job, &cy);
         took(&s, found, &cy);
     }
     return s.found;
@@ -173,7 +174,8 @@ static bool nextcycle(void *arg, int i, bool found, const cycle *cy, cyclejob *j
     return wants(s, job);
 }
 
-int doublings(const columnend *ends, int n, double from, double to, int threads, double *c, int *p)
+int doublings(double a, double b, const columnend *ends, int n, double from, double to, int threads,
+              double *c, int *p)
 {
     // Where the solved period changes between two columns, the cycle of either side may
     // double within the gap: the left one's to the right, the right one's to the left.
@@ -186,9 +188,10 @@ int doublings(const columnend *ends, int n, double from, double to, int threads,
             continue;
         double gap = e[k + 1].c - e[k].c;
         if (e[k].period > 0 && 2 * e[k].period <= maxperiod)
-            startsearch(l, e[k].c, e[k].period, e[k].x, e[k].y, e[k].z, gap);
+            startsearch(l, a, b, e[k].c, e[k].period, e[k].x, e[k].y, e[k].z, gap);
         if (e[k + 1].period > 0 && 2 * e[k + 1].period <= maxperiod)
-            startsearch(r, e[k + 1].c, e[k + 1].period, e[k + 1].x, e[k + 1].y, e[k + 1].z, -gap);
+            startsearch(r, a, b, e[k + 1].c, e[k + 1].period, e[k + 1].x, e[k + 1].y, e[k + 1].z,
+                        -gap);
     }
     searchcycles(2 * n, firstcycle, nextcycle, s.data(), threads); // all of them at once
     int m = 0; // kept in order by insertion; two columns may find the same point

@@ -10,7 +10,7 @@
 // after one more maximum when second is set (the other point of a period-2 orbit).
 static orbit settled(double c, bool second = false)
 {
-    orbit o = startat(c, startx, 0, 0);
+    orbit o = startat(a0, b0, c, startx, 0, 0);
     settle(&o, firstsettle);
     double xm;
     for (int peaks = 0; peaks < (second ? 1 : 0);)
@@ -37,7 +37,7 @@ TEST(Doubling, FirstTwoFromEitherSide)
         SCOPED_TRACE(testing::Message()
                      << "c " << k.c << ", period " << k.p << ", second " << k.second);
         orbit o = settled(k.c, k.second);
-        EXPECT_NEAR(doubling(k.c, k.p, o.x, o.y, o.z, 0.25), k.expected, 1e-4);
+        EXPECT_NEAR(doubling(a0, b0, k.c, k.p, o.x, o.y, o.z, 0.25), k.expected, 1e-4);
     }
 }
 
@@ -45,5 +45,5 @@ TEST(Doubling, FirstTwoFromEitherSide)
 TEST(Doubling, NoneWithinSpan)
 {
     orbit o = settled(2.5);
-    EXPECT_TRUE(std::isnan(doubling(2.5, 1, o.x, o.y, o.z, 0.2)));
+    EXPECT_TRUE(std::isnan(doubling(a0, b0, 2.5, 1, o.x, o.y, o.z, 0.2)));
 }

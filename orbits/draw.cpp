@@ -30,27 +30,31 @@ static void columndone(const column *col, int chain, void *)
 {
     if (out.png)
         plotmaxima(col->c, col->xm, col->n);
-    if (out.csv)
+    if (out.csv) {
         for (int i = 0; i < col->n; i++)
             fprintf(piece(chain), "%.10g,%.6f\n", col->c, col->xm[i]);
+        if (col->period == escapes) // said, rather than a column with no maxima
+            fprintf(piece(chain), "%.10g,escapes\n", col->c);
+    }
     tick();
 }
 
-void drawdiagram(double from, double to, int n, int m, int threads, const char *png,
-                 const char *csv)
+void drawdiagram(const options *o)
 {
-    FILE *pf = png ? beside(png) : nullptr;
-    FILE *cf = csv ? beside(csv) : nullptr;
+    double from = o->from, to = o->to;
+    int n = o->columns, m = o->maxima, threads = o->threads;
+    FILE *pf = o->png ? outfile(o->png) : nullptr;
+    FILE *cf = o->csv ? outfile(o->csv) : nullptr;
     out.png = pf, out.csv = cf, out.m = m;
     if (cf)
         openpieces(chainsof(n));
     if (pf)
         plotrange(from, to, m);
     startprogress(n, "columns");
-    diagram(from, to, n, m, threads, out.ends, columndone, nullptr);
+    diagram(o->a, o->b, from, to, n, m, threads, out.ends, columndone, nullptr);
     endprogress();
 
-    int found = doublings(out.ends, n, from, to, threads, out.c, out.p);
+    int found = doublings(o->a, o->b, out.ends, n, from, to, threads, out.c, out.p);
     if (cf) {
         fprintf(cf, "c,x\n");
         joinpieces(cf);
@@ -59,10 +63,11 @@ void drawdiagram(double from, double to, int n, int m, int threads, const char *
     if (pf) {
         plotdraw(out.c, found);
         if (!writepng(pf, &picture[0][0][0], framew, frameh))
-            fail(png, errno ? strerror(errno) : "PNG error");
+            fail(o->png, errno ? strerror(errno) : "PNG error");
         closeout(pf);
     }
-    printf("c,period,doubled\n");
+    FILE *list = cf == stdout || pf == stdout ? stderr : stdout; // stdout holds a file
+    fprintf(list, "c,period,doubled\n");
     for (int i = 0; i < found; i++)
-        printf("%.4f,%d,%d\n", out.c[i], out.p[i], 2 * out.p[i]);
+        fprintf(list, "%.4f,%d,%d\n", out.c[i], out.p[i], 2 * out.p[i]);
 }

@@ -80,8 +80,15 @@ FILE *beside(const char *path)
     return files[i].f;
 }
 
+FILE *outfile(const char *path) { return strcmp(path, "-") == 0 ? stdout : beside(path); }
+
 void closeout(FILE *f)
 {
+    if (f == stdout) {
+        if (fflush(f) != 0 || ferror(f))
+            fail("standard output", strerror(errno));
+        return;
+    }
     for (auto &o : files) {
         if (o.f != f || !o.tmp[0])
             continue;

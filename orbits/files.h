@@ -20,7 +20,12 @@ void cleanonsignal();
 // cannot be made, or when path is a directory, which it could never replace.
 FILE *beside(const char *path);
 
-// Closes the temporary file f that beside returned; fails when f did not take all of it.
+// Returns standard output for the path "-", as Unix tools take it, and beside(path) for
+// any other.
+FILE *outfile(const char *path);
+
+// Closes the temporary file f that beside returned, or flushes standard output; fails when
+// f did not take all of it.
 void closeout(FILE *f);
 
 // Renames every temporary file, all closed by closeout, onto its target; fails when one

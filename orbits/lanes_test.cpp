@@ -48,26 +48,26 @@ TEST(Lanes, EveryLaneIsTheDoubleStep)
     }
 }
 
-// Many cycles at once are each what findcycle finds alone, bit for bit, converged or not,
-// on every instruction set and any threads.
+// Many cycles at once are each what findjob finds alone, bit for bit, converged or not,
+// attracting or not, on every instruction set and any threads.
 TEST(Lanes, ManyCyclesAreEachFindcycles)
 {
     std::vector<cyclejob> jobs;
     for (double c : {2.5, 3.5, 4.13, 5.7, 10.0})
         for (int p : {1, 2, 3, 8}) {
-            orbit o = startat(c, startx, 0, 0);
+            orbit o = startat(a0, b0, c, startx, 0, 0);
             settle(&o, 200);
             double x, z;
             ASSERT_TRUE(tosection(a0, b0, c, o.x, o.y, o.z, &x, &z));
-            jobs.push_back(cyclejob{a0, b0, c, p, x, z});
+            jobs.push_back(cyclejob{a0, b0, c, p, x, z, false});
+            jobs.push_back(cyclejob{a0, b0, c, p, x, z, true});
         }
-    jobs.push_back(cyclejob{a0, b0, 5.7, 1, 40, 40}); // far from any cycle
+    jobs.push_back(cyclejob{a0, b0, 5.7, 1, 40, 40, false}); // far from any cycle
     int n = int(jobs.size());
     std::vector<cycle> alone(n);
     std::vector<char> found(n);
     for (int i = 0; i < n; i++)
-        found[i] =
-            findcycle(jobs[i].a, jobs[i].b, jobs[i].c, jobs[i].p, jobs[i].x, jobs[i].z, &alone[i]);
+        found[i] = findjob(&jobs[i], &alone[i]);
     for (int s = 0; s < simds; s++) {
         if (!simdruns(s))
             continue;
@@ -75,7 +75,7 @@ TEST(Lanes, ManyCyclesAreEachFindcycles)
         for (int threads : {1, 2}) {
             SCOPED_TRACE(testing::Message() << simdname(s) << ", " << threads << " threads");
             std::vector<cycle> many(n);
-            bool ok[64];
+            bool ok[128];
             findcycles(jobs.data(), n, threads, many.data(), ok);
             for (int i = 0; i < n; i++) {
                 SCOPED_TRACE(testing::Message() << "c " << jobs[i].c << ", p " << jobs[i].p);

@@ -1,13 +1,15 @@
-// roessler-orbits: what c does, across its range, on the viewer's own step.
+// roessler-orbits: what a, b and c do, on the viewer's own step.
 //   roessler-orbits --at C [C ...]                 each c's period, exponents, dimension
 //   roessler-orbits --cycle P --at C [C ...]       each c's P-cycle
 //   roessler-orbits [--from A] [--to B] [--columns N] [--png FILE] [--csv FILE]
-// The last form draws the orbit diagram; on stdout it lists the period doublings it
-// found. Here the options are read and checked; each form is in orbits/command.h.
+//   roessler-orbits --plane a|b [--bottom A] [--top B] [--rows N] ...
+// The third form draws the orbit diagram, the fourth the parameter plane. Here the
+// options are read and checked; each form is in orbits/command.h.
 
 #include <getopt.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,48 +19,78 @@
 #include "orbits/cycle.h"
 #include "orbits/diagram.h"
 #include "orbits/files.h"
+#include "orbits/plane.h"
 #include "orbits/simd.h"
 #include "orbits/threads.h"
+
+// The plane's defaults, where the periodic islands inside the chaos stand out.
+// clang-format off
+constexpr double planefrom   = 4;    // c across
+constexpr double planeto     = 14;
+constexpr double planebottom = 0.1;  // a or b up
+constexpr double planetop    = 0.35;
+constexpr int    planecolumns = 400;
+constexpr int    planerows    = 300;
+constexpr double planesettle  = 20;  // model time: a point's transient from its neighbour
+constexpr double planerun     = 100; // and the run of its exponent and maxima
+// clang-format on
 
 // Prints the synopsis and what each option does.
 static void help()
 {
-    printf("Usage: roessler-orbits --at C [C ...]\n"
-           "       roessler-orbits [--from A] [--to B] [--columns N] [--png FILE] [--csv FILE]\n"
-           "       roessler-orbits --cycle P --at C [C ...] [--csv FILE]\n"
-           "\n"
-           "The long-run behaviour of the Roessler system (a = b = %g) for c from %g to %g.\n"
-           "\n"
-           "  --at C ...     for each c, in the order given, a CSV row on stdout:\n"
-           "                 c,period,lyapunov,lyapunov2,lyapunov3,dimension,time,multiplier\n"
-           "                 period: maxima of x per repeat of its attracting cycle, solved by\n"
-           "                 Newton's method, or 'chaotic', 'rest' or 'escapes'; the three\n"
-           "                 Lyapunov exponents, largest first (a cycle's: 0 along it, then\n"
-           "                 log|multiplier|/time of its two multipliers); their Kaplan-Yorke\n"
-           "                 dimension; for a cycle its time and larger multiplier\n"
-           "  --cycle P      with --at: for each c the P-cycle (P from 1 to %d) nearest its\n"
-           "                 orbit, stable or not, as c,p,time,x,z,multiplier1,multiplier2,\n"
-           "                 exponent: its period, its point on the section of x maxima (where\n"
-           "                 y = -z), its multipliers and log|multiplier1|/time; with --csv\n"
-           "                 FILE and one c, one period of it as t,x,y,z\n"
-           "  --from A       the orbit diagram from c = A (default %g)\n"
-           "  --to B         to c = B (default %g), above A\n"
-           "  --columns N    in N columns, 1 to %d (default %d)\n"
-           "  --png FILE     the diagram as an %dx%d PNG (default roessler-orbits.png when\n"
-           "                 there is no --csv)\n"
-           "  --csv FILE     every maximum of x it recorded, c,x, as CSV\n"
-           "  --maxima M     the diagram's maxima in each column, 1 to %d (default %d)\n"
-           "  --threads N    on N threads, 1 to %d (default: the processors it may run on)\n"
-           "  --simd NAME    step with this instruction set: scalar, sse2, avx2 or avx512\n"
-           "                 (default: the best this processor runs); every one gives the\n"
-           "                 same numbers, bit for bit\n"
-           "  -h, --help     this text\n"
-           "\n"
-           "The diagram lists the period doublings it found on stdout (c,period,doubled).\n"
-           "Exit status: 0 done, 2 a usage error, a file that cannot be written or a cycle\n"
-           "that Newton's method does not find.\n",
-           a0, cmin, cmax, maxcycle, clow, chigh, maxcolumns, framew, framew, frameh, percolumn,
-           percolumn, maxthreads);
+    printf(
+        "Usage: roessler-orbits --at C [C ...]\n"
+        "       roessler-orbits [--from A] [--to B] [--columns N] [--png FILE] [--csv FILE]\n"
+        "       roessler-orbits --cycle P --at C [C ...] [--csv FILE]\n"
+        "       roessler-orbits --plane a|b [--bottom A] [--top B] [--rows N] [--from A] [--to B]\n"
+        "                       [--columns N] [--png FILE] [--csv FILE]\n"
+        "\n"
+        "The long-run behaviour of the Roessler system for c from %g to %g, with a and b\n"
+        "from %g to %g (default %g each).\n"
+        "\n"
+        "  --a A, --b B   the parameters a and b, held fixed (the plane's other one)\n"
+        "  --at C ...     for each c, in the order given, a CSV row on stdout:\n"
+        "                 c,period,lyapunov,lyapunov2,lyapunov3,dimension,time,multiplier\n"
+        "                 period: maxima of x per repeat of its attracting cycle, solved by\n"
+        "                 Newton's method, or 'chaotic', 'rest' or 'escapes'; the three\n"
+        "                 Lyapunov exponents, largest first (a cycle's: 0 along it, then\n"
+        "                 log|multiplier|/time of its two multipliers); their Kaplan-Yorke\n"
+        "                 dimension; for a cycle its time and larger multiplier\n"
+        "  --cycle P      with --at: for each c the P-cycle (P from 1 to %d) nearest its\n"
+        "                 orbit, stable or not, as c,p,time,x,z,multiplier1,multiplier2,\n"
+        "                 exponent: its period, its point on the section of x maxima (where\n"
+        "                 y = -z), its multipliers and log|multiplier1|/time; with --csv\n"
+        "                 FILE and one c, one period of it as t,x,y,z\n"
+        "  --from A       the orbit diagram from c = A (default %g; the plane's %g)\n"
+        "  --to B         to c = B (default %g; the plane's %g), above A\n"
+        "  --columns N    in N columns, 1 to %d (default %d; the plane's %d)\n"
+        "  --png FILE     the diagram, or the plane, as an %dx%d PNG (when there is no\n"
+        "                 --csv: roessler-orbits.png, or roessler-plane.png)\n"
+        "  --csv FILE     the diagram's maxima of x, c,x (c,escapes for an orbit that\n"
+        "                 escapes); the plane's points, c,a,b,period,lyapunov, row by row\n"
+        "                 from the bottom; - is standard output\n"
+        "  --maxima M     the diagram's maxima in each column, 1 to %d (default %d)\n"
+        "  --plane a|b    the plane of c across and a (or b) up, each point's period, solved\n"
+        "                 as --at solves it, and largest Lyapunov exponent\n"
+        "  --bottom A     the plane from a (or b) = A (default %g)\n"
+        "  --top B        to B (default %g), above A\n"
+        "  --rows N       in N rows, 1 to %d (default %d)\n"
+        "  --settle T     the model time each point of the plane settles for, from its left\n"
+        "                 neighbour's orbit (default %g; the first of a chain: %g)\n"
+        "  --run T        the model time of its exponent and its maxima (default %g)\n"
+        "  --threads N    on N threads, 1 to %d (default: the processors it may run on)\n"
+        "  --simd NAME    step with this instruction set: scalar, sse2, avx2 or avx512\n"
+        "                 (default: the best this processor runs); every one gives the\n"
+        "                 same numbers, bit for bit\n"
+        "  -h, --help     this text\n"
+        "\n"
+        "The diagram lists the period doublings it found on stdout (c,period,doubled);\n"
+        "that list, and --cycle's rows, go to stderr when a file goes to stdout.\n"
+        "Exit status: 0 done, 2 a usage error, a file that cannot be written or a cycle\n"
+        "that Newton's method does not find.\n",
+        cmin, cmax, abmin, abmax, a0, maxcycle, clow, planefrom, chigh, planeto, maxcolumns, framew,
+        planecolumns, framew, frameh, percolumn, percolumn, planebottom, planetop, maxgrid,
+        planerows, planesettle, firstsettle, planerun, maxthreads);
 }
 
 // Returns the whole number in text, 1...most, or fails naming the option and what it counts.
@@ -75,54 +107,113 @@ static int countfrom(const char *text, const char *what, int most, const char *n
     return int(v);
 }
 
+// Returns the value of a or b (name) in text, abmin...abmax, or fails naming the option.
+static double abfrom(const char *text, const char *what, char name)
+{
+    char *end;
+    double v = strtod(text, &end);
+    if (end == text || *end || !(v >= abmin && v <= abmax)) {
+        char msg[128];
+        snprintf(msg, sizeof msg, "%s '%.40s' is not a value of %c from %g to %g", what, text, name,
+                 abmin, abmax);
+        fail(msg);
+    }
+    return v;
+}
+
+// Returns a model time in text, whole units from 1 to most, or fails naming the option.
+static double timefrom(const char *text, const char *what, int most)
+{
+    return countfrom(text, what, most, "time in whole units");
+}
+
 int main(int argc, char **argv)
 {
-    static const option longs[] = {{"at", no_argument, nullptr, 'a'},
+    static const option longs[] = {{"at", no_argument, nullptr, 'A'},
                                    {"cycle", required_argument, nullptr, 'y'},
+                                   {"a", required_argument, nullptr, 'a'},
+                                   {"b", required_argument, nullptr, 'b'},
                                    {"from", required_argument, nullptr, 'f'},
                                    {"to", required_argument, nullptr, 't'},
                                    {"columns", required_argument, nullptr, 'n'},
                                    {"maxima", required_argument, nullptr, 'm'},
                                    {"png", required_argument, nullptr, 'p'},
                                    {"csv", required_argument, nullptr, 'c'},
+                                   {"plane", required_argument, nullptr, 'P'},
+                                   {"bottom", required_argument, nullptr, 'B'},
+                                   {"top", required_argument, nullptr, 'T'},
+                                   {"rows", required_argument, nullptr, 'r'},
+                                   {"settle", required_argument, nullptr, 'S'},
+                                   {"run", required_argument, nullptr, 'R'},
                                    {"threads", required_argument, nullptr, 'j'},
                                    {"simd", required_argument, nullptr, 's'},
                                    {"help", no_argument, nullptr, 'h'},
                                    {nullptr, 0, nullptr, 0}};
-    bool at = false, range = false; // range: an option of the diagram but --csv
-    double from = clow, to = chigh;
-    int n = framew, p = 0, m = percolumn, threads = threadcount();
-    const char *png = nullptr, *csv = nullptr;
+    options o{a0,        b0,      NAN,     NAN,           0,           percolumn, 0, NAN, NAN,
+              planerows, nullptr, nullptr, threadcount(), planesettle, planerun};
+    bool at = false, range = false, seta = false, setb = false, setmaxima = false;
+    bool planeonly = false; // --bottom, --top, --rows, --settle or --run
+    const char *bottom = nullptr, *top = nullptr;
+    int p = 0;
     char msg[128];
     opterr = 0; // our own one-line messages
-    for (int o; (o = getopt_long(argc, argv, ":h", longs, nullptr)) != -1;) {
-        switch (o) {
-        case 'a':
+    for (int c; (c = getopt_long(argc, argv, ":h", longs, nullptr)) != -1;) {
+        switch (c) {
+        case 'A':
             at = true;
             break;
         case 'y':
             p = countfrom(optarg, "--cycle:", maxcycle, "period");
             break;
+        case 'a':
+            o.a = abfrom(optarg, "--a:", 'a'), seta = true;
+            break;
+        case 'b':
+            o.b = abfrom(optarg, "--b:", 'b'), setb = true;
+            break;
         case 'f':
-            from = cfrom(optarg, "--from:"), range = true;
+            o.from = cfrom(optarg, "--from:"), range = true;
             break;
         case 't':
-            to = cfrom(optarg, "--to:"), range = true;
+            o.to = cfrom(optarg, "--to:"), range = true;
             break;
         case 'n':
-            n = countfrom(optarg, "--columns:", maxcolumns, "count"), range = true;
-            break;
-        case 'p':
-            png = optarg, range = true;
-            break;
-        case 'c':
-            csv = optarg;
+            o.columns = countfrom(optarg, "--columns:", maxcolumns, "count"), range = true;
             break;
         case 'm':
-            m = countfrom(optarg, "--maxima:", percolumn, "count"), range = true;
+            o.maxima = countfrom(optarg, "--maxima:", percolumn, "count");
+            range = setmaxima = true;
+            break;
+        case 'p':
+            o.png = optarg, range = true;
+            break;
+        case 'c':
+            o.csv = optarg;
+            break;
+        case 'P':
+            if (strcmp(optarg, "a") != 0 && strcmp(optarg, "b") != 0) {
+                snprintf(msg, sizeof msg, "--plane: '%.40s' is not a or b", optarg);
+                fail(msg);
+            }
+            o.plane = optarg[0];
+            break;
+        case 'B':
+            bottom = optarg, planeonly = true;
+            break;
+        case 'T':
+            top = optarg, planeonly = true;
+            break;
+        case 'r':
+            o.rows = countfrom(optarg, "--rows:", maxgrid, "count"), planeonly = true;
+            break;
+        case 'S':
+            o.settle = timefrom(optarg, "--settle:", 100000), planeonly = true;
+            break;
+        case 'R':
+            o.run = timefrom(optarg, "--run:", 1000000), planeonly = true;
             break;
         case 'j':
-            threads = countfrom(optarg, "--threads:", maxthreads, "count");
+            o.threads = countfrom(optarg, "--threads:", maxthreads, "count");
             break;
         case 's': {
             int s = simdnamed(optarg);
@@ -148,24 +239,50 @@ int main(int argc, char **argv)
     cleanonsignal();
     if (p && !at)
         fail("--cycle needs --at and the values of c");
+    if (planeonly && !o.plane)
+        fail("--bottom, --top, --rows, --settle and --run go with --plane");
+    if (o.png && o.csv && strcmp(o.png, "-") == 0 && strcmp(o.csv, "-") == 0)
+        fail("--png and --csv cannot both be standard output");
     if (at) {
-        if (range || (csv && !p))
+        if (range || o.plane || (o.csv && !p))
             fail(p ? "--cycle takes no diagram options but --csv"
                    : "--at takes no diagram options");
         if (p)
-            cyclerows(p, argv + optind, argc - optind, csv, threads);
+            cyclerows(&o, p, argv + optind, argc - optind);
         else
-            atrows(argv + optind, argc - optind, threads);
+            atrows(&o, argv + optind, argc - optind);
     } else {
         if (optind < argc) {
             snprintf(msg, sizeof msg, "unexpected argument '%.40s' (try --help)", argv[optind]);
             fail(msg);
         }
-        if (!(from < to))
+        bool isplane = o.plane != 0;
+        if (std::isnan(o.from))
+            o.from = isplane ? planefrom : clow;
+        if (std::isnan(o.to))
+            o.to = isplane ? planeto : chigh;
+        if (!o.columns)
+            o.columns = isplane ? planecolumns : framew;
+        if (!(o.from < o.to))
             fail("--from must be below --to");
-        if (!png && !csv)
-            png = "roessler-orbits.png";
-        drawdiagram(from, to, n, m, threads, png, csv);
+        if (!o.png && !o.csv)
+            o.png = isplane ? "roessler-plane.png" : "roessler-orbits.png";
+        if (isplane) {
+            if ((o.plane == 'a' && seta) || (o.plane == 'b' && setb)) {
+                snprintf(msg, sizeof msg, "--plane %c runs over %c: give --%c for the other",
+                         o.plane, o.plane, o.plane == 'a' ? 'b' : 'a');
+                fail(msg);
+            }
+            if (setmaxima)
+                fail("--maxima goes with the diagram, not the plane");
+            o.bottom = bottom ? abfrom(bottom, "--bottom:", char(o.plane)) : planebottom;
+            o.top = top ? abfrom(top, "--top:", char(o.plane)) : planetop;
+            if (!(o.bottom < o.top))
+                fail("--bottom must be below --top");
+            drawplane(&o);
+        } else {
+            drawdiagram(&o);
+        }
     }
     // stdout complete before the files are put in place: a failure leaves none of them
     if (fflush(stdout) != 0 || ferror(stdout))

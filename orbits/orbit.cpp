@@ -8,14 +8,17 @@
 #include "app/params.h"
 #include "trajectory/model.h"
 
-orbit startat(double c, double x, double y, double z) { return orbit{c, x, y, z, x, x}; }
+orbit startat(double a, double b, double c, double x, double y, double z)
+{
+    return orbit{a, b, c, x, y, z, x, x};
+}
 
 double peakat(double a, double b, double d) { return (d - a) / (2 * (b + b - a - d)); }
 
 bool stepmax(orbit *o, double *xm)
 {
     double xn, yn, zn;
-    rk4(a0, b0, o->c, o->x, o->y, o->z, &xn, &yn, &zn);
+    rk4(o->a, o->b, o->c, o->x, o->y, o->z, &xn, &yn, &zn);
     o->x2 = o->x1;
     o->x1 = o->x;
     o->x = xn, o->y = yn, o->z = zn;
@@ -57,4 +60,17 @@ int periodof(const double *xm, int n)
             return p;
     }
     return chaotic;
+}
+
+bool comestorest(double a, double b, double c, const double *xm, int n)
+{
+    if (n < 3)
+        return false;
+    double xs = (c - std::sqrt(c * c - 4 * a * b)) / 2; // the fixed point near the origin
+    bool near = true, closer = true;
+    for (int i = 0; i < n; i++) {
+        near = near && std::fabs(xm[i] - xs) <= sametol;
+        closer = closer && (i == 0 || std::fabs(xm[i] - xs) < std::fabs(xm[i - 1] - xs));
+    }
+    return near || (closer && std::fabs(xm[n - 1] - xs) < 0.5 * std::fabs(xm[0] - xs));
 }

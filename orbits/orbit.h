@@ -16,16 +16,16 @@ constexpr double escapesize = 1e5;   // a state this far out, |x| + |y| + |z|, h
 
 constexpr int periodmaxima = 2 * maxperiod; // the last maxima that periodof reads
 
-// One trajectory for one c, followed a step at a time, with the two samples of x before
+// One trajectory of (a, b, c), followed a step at a time, with the two samples of x before
 // the current one that finding a maximum needs.
 struct orbit {
-    double c;
+    double a, b, c;
     double x, y, z;
     double x1, x2; // x one and two steps back
 };
 
-// Returns the trajectory from (x, y, z) for c, with no samples behind it yet.
-orbit startat(double c, double x, double y, double z);
+// Returns the trajectory of (a, b, c) from (x, y, z), with no samples behind it yet.
+orbit startat(double a, double b, double c, double x, double y, double z);
 
 // Returns where the parabola through three samples a, b, d one step apart peaks, in steps
 // from b (-0.5...0.5 when b is the largest).
@@ -46,3 +46,9 @@ int maxima(orbit *o, double *xm, int n);
 // to maxperiod, or chaotic when none does. Only the last periodmaxima maxima count: they
 // are the furthest from the transient, which near a bifurcation dies away slowly.
 int periodof(const double *xm, int n);
+
+// Returns whether the maxima xm[0...n-1] of an orbit of (a, b, c) come to rest on the fixed
+// point that the attractor winds around: all within sametol of it, or each nearer it than
+// the one before and the last within half the first's distance, as a damped oscillation's.
+// A cycle's maxima close in on the cycle's own.
+bool comestorest(double a, double b, double c, const double *xm, int n);

@@ -65,7 +65,33 @@ TEST(Orbit, PeriodToleranceIsAThousandth)
 TEST(Orbit, RestPointHasNoMaxima)
 {
     // (x, y, z) = (0.2, -1, 1) is at rest for c = 0.4 (see the model's own test)
-    orbit o = startat(0.4, 0.2, -1, 1);
+    orbit o = startat(a0, b0, 0.4, 0.2, -1, 1);
     double xm[4];
     EXPECT_EQ(maxima(&o, xm, 4), 0);
+}
+
+// Maxima that damp out onto the fixed point near the origin come to rest; those of a
+// cycle, even one settling slowly and from above or below, do not.
+TEST(Orbit, ComesToRestOnTheFixedPoint)
+{
+    const double a = 0.01, b = 0.5, c = 2;
+    const double xs = (c - std::sqrt(c * c - 4 * a * b)) / 2;
+    struct {
+        const char *what;
+        double start, ratio, offset; // maximum i: offset + start * ratio^i, about xs
+        bool rest;
+    } cases[] = {
+        {"damped out", 3, 0.8, 0, true},
+        {"at the fixed point already", 0.0004, 1, 0, true},
+        {"damped, but not yet to half", 3, 0.99, 0, false},
+        {"settling on a cycle's maximum", 1, 0.8, 4, false},
+        {"a cycle of one maximum", 4, 1, 0, false},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        double xm[20];
+        for (int i = 0; i < 20; i++)
+            xm[i] = xs + k.offset + k.start * std::pow(k.ratio, i);
+        EXPECT_EQ(comestorest(a, b, c, xm, 20), k.rest);
+    }
 }

@@ -15,3 +15,8 @@ void shade(double share, int level, int rows, unsigned char rgb[3]);
 // plot rows high (1...frameh) whose axis of x runs from 0 to xtop: rows pixels, the top first, four
 // bytes R, G, B, A each; black where no maximum falls, alpha 255 throughout.
 void paintcolumn(const double *xm, int n, int m, double xtop, int rows, unsigned char *rgba);
+
+// Stores in rgb the colour of a point of the parameter plane: its period's own colour
+// (1...12, one more beyond), chaos grey to white as its largest exponent lyap grows to
+// 0.2, and an orbit that escapes or a state at rest a dark colour each.
+void planecolour(int period, double lyap, unsigned char rgb[3]);

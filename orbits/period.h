@@ -17,16 +17,25 @@ struct periodsearch {
     int next;                     // the candidate to try next
     bool tried[maxperiod + 1];    // the periods tried
     int shorter;                  // a shorter period being found, or 0
+    int doubled;                  // twice a cycle's period just past its doubling, or 0
+    double dx, dz, ex, ez;        // that cycle's point, and the way the orbit leaves it
+    int tries;                    // the starts tried for the doubled cycle
     bool decided;
     int period; // 1...maxperiod or chaotic, once decided
     cycle cy;   // the attracting cycle, when periodic
 };
 
+constexpr int doubledtries = 5; // starts off a cycle just past its doubling for the new one
+
 // Starts solving the period of the orbit of (a, b, c) now at (x, y, z), whose last n
 // maxima are xm; nearzero says that its largest Lyapunov exponent is about 0, as a cycle's
 // is. The candidates: the period the maxima repeat with, and those of its divisors near
 // which the orbit may be settling slowly; when they do not repeat, each p up to
-// maxsearched along which they still close in, or every one of them when nearzero.
+// maxsearched after which they nearly repeat and still close in, or after which they
+// nearly repeat when nearzero, the nearest first. A cycle found that repels because it
+// has just doubled (a multiplier below -1), as an orbit continued from a neighbour's
+// cycle meets it, leads to the new cycle of twice its period: Newton's method from
+// doubledtries points ever nearer it along the way the orbit leaves it.
 void startperiod(periodsearch *s, double a, double b, double c, double x, double y, double z,
                  const double *xm, int n, bool nearzero);
 

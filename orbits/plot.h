@@ -4,10 +4,7 @@
 // height like the attractor (low whitish, high red), grey axes with ticks and numbers, and
 // the period-doubling points marked by dotted lines with their c.
 
-#include "app/params.h"
-
-// The picture, framew x frameh, rows top to bottom, three bytes R, G, B a pixel.
-extern unsigned char picture[frameh][framew][3];
+#include "orbits/strokes.h" // the picture it draws into
 
 // Clears the hit counts and fixes the axes: c from...to across, x from 0 to a little
 // above twice to, which holds every maximum of x for c in 2...20, up; each column brings

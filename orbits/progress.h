@@ -1,6 +1,7 @@
 #pragma once
 // Progress of long work on stderr, when stderr is a terminal: "roessler-orbits: 12 of 800
-// columns", one line that overwrites itself; nothing otherwise.
+// columns, 9 s left", one line that overwrites itself, a few times a second at most;
+// nothing otherwise.
 
 // Starts counting towards of pieces of work named what ("columns").
 void startprogress(int of, const char *what);
@@ -8,5 +9,5 @@ void startprogress(int of, const char *what);
 // Counts one more piece done; may be called from any thread.
 void tick();
 
-// Ends the line, if there is one.
+// Ends the line, if there is one, with every piece counted.
 void endprogress();

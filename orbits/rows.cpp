@@ -32,12 +32,12 @@ static void exponent(double v) { printf("%.4f", std::fabs(v) < 0.00005 ? 0.0 : v
 
 // Writes the number whose natural log of the magnitude is l, with the sign of s, as
 // %.6e would: a multiplier far below the smallest double is still written.
-static void fromlog(double l, double s)
+static void fromlog(FILE *out, double l, double s)
 {
     double e = std::floor(l / std::log(10.0)), m = std::exp(l - e * std::log(10.0));
     if (m >= 9.9999995) // rounds up to the next power of ten
         m /= 10, e += 1;
-    printf("%s%.6fe%s%02d", s < 0 ? "-" : "", m, e < 0 ? "-" : "+", int(std::fabs(e)));
+    fprintf(out, "%s%.6fe%s%02d", s < 0 ? "-" : "", m, e < 0 ? "-" : "+", int(std::fabs(e)));
 }
 
 // What a row of --at prints of an answer.
@@ -50,13 +50,15 @@ struct atrow {
 
 // The values of c, as given and as numbers, and what each row found.
 static struct {
+    const options *o;
     int n;
     char **text;
     double c[maxat];
-    atrow at[maxat];   // --at
-    int p;             // --cycle's p
-    bool found[maxat]; // --cycle: whether Newton's method converged
-    cycle cy[maxat];   // --cycle
+    atrow at[maxat];     // --at
+    int p;               // --cycle's p
+    bool found[maxat];   // --cycle: whether Newton's method converged
+    bool escaped[maxat]; // --cycle: whether the orbit escaped before there was one to find
+    cycle cy[maxat];     // --cycle
 } rows;
 
 // Parses the values of c once, or fails naming the one that is not a c.
@@ -83,7 +85,7 @@ static void atwork(int t, void *arg)
     static thread_local answer an; // its running values are a few thousand bytes
     for (int i = t; i < rows.n; i += threads) {
         double xm[periodmaxima];
-        analyse(a0, b0, rows.c[i], xm, periodmaxima, 0, &an);
+        analyse(rows.o->a, rows.o->b, rows.c[i], xm, periodmaxima, 0, &an);
         rows.at[i] = atrow{an.period,    {an.l[0], an.l[1], an.l[2]},
                            an.dimension, an.cy.time,
                            an.cy.m1,     an.sp.divergence,
@@ -101,10 +103,11 @@ static void onvalues(void (*work)(int, void *), const char *what, int most)
     endprogress();
 }
 
-void atrows(char **cs, int n, int threads)
+void atrows(const options *o, char **cs, int n)
 {
+    rows.o = o;
     takec(cs, n, "--at");
-    onvalues(atwork, "values of c", threads);
+    onvalues(atwork, "values of c", o->threads);
     printf("c,period,lyapunov,lyapunov2,lyapunov3,dimension,time,multiplier\n");
     for (int i = 0; i < n; i++) {
         const atrow *an = &rows.at[i];
@@ -138,9 +141,12 @@ static void cyclework(int t, void *arg)
 {
     int threads = *static_cast<int *>(arg);
     for (int i = t; i < rows.n; i += threads) {
-        orbit o = startat(rows.c[i], startx, 0, 0);
+        double a = rows.o->a, b = rows.o->b;
+        orbit o = startat(a, b, rows.c[i], startx, 0, 0);
         settle(&o, firstsettle);
-        rows.found[i] = nearestcycle(a0, b0, rows.c[i], rows.p, o.x, o.y, o.z, &rows.cy[i]);
+        rows.escaped[i] = !(std::fabs(o.x) + std::fabs(o.y) + std::fabs(o.z) < escapesize);
+        rows.found[i] =
+            !rows.escaped[i] && nearestcycle(a, b, rows.c[i], rows.p, o.x, o.y, o.z, &rows.cy[i]);
         tick();
     }
 }
@@ -150,33 +156,40 @@ static void pathrow(double t, double x, double y, double z, void *arg)
     fprintf(static_cast<FILE *>(arg), "%.6f,%.9f,%.9f,%.9f\n", t, x, y, z);
 }
 
-void cyclerows(int p, char **cs, int n, const char *csv, int threads)
+void cyclerows(const options *o, int p, char **cs, int n)
 {
+    rows.o = o;
     takec(cs, n, "--cycle");
-    if (csv && n != 1)
+    if (o->csv && n != 1)
         fail("--csv with --cycle writes one cycle: give one c");
-    FILE *f = csv ? beside(csv) : nullptr;
+    FILE *f = o->csv ? outfile(o->csv) : nullptr;
     rows.p = p;
-    onvalues(cyclework, "values of c", threads);
+    onvalues(cyclework, "values of c", o->threads);
     for (int i = 0; i < n; i++)
-        if (!rows.found[i]) {
+        if (!rows.found[i] && !rows.escaped[i]) {
             char msg[96];
             snprintf(msg, sizeof msg, "c = %.40s: Newton's method finds no %d-cycle", cs[i], p);
             fail(msg);
         }
-    printf("c,p,time,x,z,multiplier1,multiplier2,exponent\n");
+    FILE *out = f == stdout ? stderr : stdout; // the rows make way for the cycle's path
+    fprintf(out, "c,p,time,x,z,multiplier1,multiplier2,exponent\n");
     for (int i = 0; i < n; i++) {
         const cycle *cy = &rows.cy[i];
+        if (rows.escaped[i]) {
+            fprintf(out, "%s,%d,escapes,,,,,\n", cs[i], p);
+            continue;
+        }
         double e[2];
         cycleexponents(cy, e);
-        printf("%s,%d,%.6f,%.6f,%.6f,%.6f,", cs[i], p, cy->time, cy->x, cy->z, cy->m1);
-        fromlog(cy->logm - std::log(std::fabs(cy->m1)), cy->m1); // the product is positive
-        printf(",%.6f\n", e[0]);
+        fprintf(out, "%s,%d,%.6f,%.6f,%.6f,%.6f,", cs[i], p, cy->time, cy->x, cy->z, cy->m1);
+        fromlog(out, cy->logm - std::log(std::fabs(cy->m1)), cy->m1); // the product is positive
+        fprintf(out, ",%.6f\n", e[0]);
     }
     if (f) {
         const cycle *cy = &rows.cy[0];
         fprintf(f, "t,x,y,z\n");
-        pathof(a0, b0, rows.c[0], cy->x, cy->z, cy->time, pathrow, f);
+        if (rows.found[0])
+            pathof(o->a, o->b, rows.c[0], cy->x, cy->z, cy->time, pathrow, f);
         closeout(f);
     }
 }

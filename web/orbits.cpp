@@ -62,7 +62,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void strip(double from, double to, int piece, in
 {
     xtop = plottop(to), striprows = height;
     int chains = chainsof(stripcolumns), j1 = (piece + 1) * piecechains;
-    diagramchains(from, to, stripcolumns, stripmaxima, piece * piecechains,
+    diagramchains(a0, b0, from, to, stripcolumns, stripmaxima, piece * piecechains,
                   j1 < chains ? j1 : chains, nullptr, columndone, nullptr);
 }
 
@@ -75,7 +75,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void explain(double c)
     static double xm[mapsize];
     static answer an;
     analyse(a0, b0, c, xm, periodmaxima, parts, &an); // as --at
-    orbit o = startat(c, startx, 0, 0);
+    orbit o = startat(a0, b0, c, startx, 0, 0);
     settle(&o, firstsettle);
     int n = maxima(&o, xm, mapsize);
     webexplained(an.period, an.l, an.dimension, an.cy.time, an.cy.m1, an.sp.half, an.sp.at,

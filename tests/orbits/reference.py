@@ -11,9 +11,9 @@ A = B = 0.2
 TIGHT = dict(method="DOP853", rtol=1e-11, atol=1e-12)
 
 
-def rhs(t, u, c):
+def rhs(t, u, c, a=A, b=B):
     x, y, z = u
-    return [-y - z, x + A * y, B + z * (x - c)]
+    return [-y - z, x + a * y, b + z * (x - c)]
 
 
 def xpeak(t, u, c, *_):
@@ -23,21 +23,32 @@ def xpeak(t, u, c, *_):
 xpeak.direction = -1
 
 
-def settled(c, start=(-3.0, 0.0, 0.0), time=1000.0):
+def settled(c, start=(-3.0, 0.0, 0.0), time=1000.0, ab=(A, B)):
     """The state after time units from start: loosely, since only where it ends matters."""
-    s = solve_ivp(rhs, (0, time), start, method="DOP853", rtol=1e-9, atol=1e-10, args=(c,))
+    s = solve_ivp(rhs, (0, time), start, method="DOP853", rtol=1e-9, atol=1e-10, args=(c, *ab))
     return s.y[:, -1]
 
 
-def maxima(c, n, start=(-3.0, 0.0, 0.0), transient=1000.0):
+def maxima(c, n, start=(-3.0, 0.0, 0.0), transient=1000.0, ab=(A, B)):
     """The next n maxima of x after the transient, each the x of a downward x' = 0 event."""
-    u = settled(c, start, transient)
+    u = settled(c, start, transient, ab)
     found = []
     while len(found) < n:
-        s = solve_ivp(rhs, (0, 6.5 * (n - len(found)) + 10), u, events=xpeak, args=(c,), **TIGHT)
+        s = solve_ivp(rhs, (0, 6.5 * (n - len(found)) + 10), u, events=xpeak, args=(c, *ab),
+                      **TIGHT)
         found += [e[0] for e in s.y_events[0]]
         u = s.y[:, -1]
     return found[:n]
+
+
+def period(c, ab, transient=3000.0, n=96, tol=1e-4):
+    """The period of the orbit from (-3, 0, 0) by watching: the least p after which each of
+    the last n maxima repeats within tol, or 0 (chaotic) when none up to 32 does."""
+    xm = maxima(c, n, transient=transient, ab=ab)
+    for p in range(1, 33):
+        if all(abs(xm[i] - xm[i - p]) < tol for i in range(p, n)):
+            return p
+    return 0
 
 
 def distinct(values, tol=1e-3):

@@ -50,6 +50,21 @@ def readpng(path):
     return w, h, [[tuple(row[i:i + 3]) for i in range(0, 3 * w, 3)] for row in rows]
 
 
+def readpngtext(path):
+    """The tEXt chunks of a PNG: keyword to text."""
+    with open(path, "rb") as f:
+        data = f.read()
+    texts, i = {}, 8
+    while i < len(data):
+        n = int.from_bytes(data[i:i + 4], "big")
+        kind, body = data[i + 4:i + 8], data[i + 8:i + 8 + n]
+        if kind == b"tEXt":
+            key, _, text = body.partition(b"\0")
+            texts[key.decode("latin-1")] = text.decode("latin-1")
+        i += 12 + n
+    return texts
+
+
 class Numbers(unittest.TestCase):
     """The command's numbers against SciPy's."""
 
@@ -248,6 +263,19 @@ class Files(unittest.TestCase):
         for got, w in zip(cs[::100], want):
             self.assertAlmostEqual(got, w, places=9)
 
+    def test_standard_output_as_the_csv(self):
+        for args, out, err in [(["--columns", "3", "--csv", "-"], "c,x\n", "c,period,doubled\n"),
+                               (["--cycle", "1", "--at", "5.7", "--csv", "-"], "t,x,y,z\n",
+                                "c,p,time,x,z,multiplier1,multiplier2,exponent\n5.7,1,"),
+                               (["--plane", "a", "--columns", "2", "--rows", "1", "--csv", "-"],
+                                "c,a,b,period,lyapunov\n", "")]:
+            with self.subTest(args=args):
+                p = run(args, cwd=self.dir)
+                self.assertEqual(p.returncode, 0, said(p))
+                self.assertTrue(p.stdout.startswith(out), said(p))
+                self.assertTrue(p.stderr.startswith(err) and (err or not p.stderr), said(p))
+                self.assertEqual(os.listdir(self.dir), [], "a file named -")
+
     def test_picture_of_period_two(self):
         # 3.4...3.6 is all period 2; 100 columns on an area wider than 100 pixels: every
         # column's pixel column shows two points, at heights in the ratio of its maxima
@@ -323,7 +351,9 @@ class Files(unittest.TestCase):
 
     def test_progress_only_on_a_terminal(self):
         for args, shown in [(["--columns", "3", "--png", "a.png"], b"3 of 3 columns"),
-                            (["--at", "2.5", "3"], b"2 of 2 values of c")]:
+                            (["--at", "2.5", "3"], b"2 of 2 values of c"),
+                            (["--plane", "a", "--columns", "4", "--rows", "2", "--csv",
+                              "p.csv"], b"8 of 8 points")]:
             with self.subTest(args=args):
                 p = run(args, cwd=self.dir)
                 self.assertEqual((p.returncode, p.stderr), (0, ""), said(p))
@@ -346,6 +376,192 @@ class Files(unittest.TestCase):
                 self.assertEqual(q.stdout, p.stdout.encode(), "the same data either way")
 
 
+def planecsv(text):
+    """The rows of a plane's CSV as (c, a, b, period, lyapunov) with period an int (0 for
+    chaotic), 'rest' or 'escapes' and lyapunov None when empty; the header checked."""
+    lines = text.splitlines()
+    assert lines[0] == "c,a,b,period,lyapunov", lines[0]
+    out = []
+    for line in lines[1:]:
+        c, a, b, period, lyap = line.split(",")
+        period = 0 if period == "chaotic" else period if period in ("rest", "escapes") \
+            else int(period)
+        out.append((float(c), float(a), float(b), period, None if lyap == "" else lyap))
+    return out
+
+
+class Plane(unittest.TestCase):
+    """The parameter plane: its points against SciPy, its files, and the viewer's row."""
+
+    # Points well inside their regions, each the whole of a plane of one point, which
+    # settles from (-3, 0, 0) as SciPy's orbit does: plane, c, a, b, period (0: chaotic).
+    POINTS = [("a", 4.5, 0.11, 0.2, 1), ("a", 6.0, 0.12, 0.2, 2), ("a", 5.0, 0.235, 0.2, 3),
+              ("a", 6.0, 0.287, 0.2, 4), ("a", 6.75, 0.215, 0.2, 8), ("a", 10.0, 0.2, 0.2, 0),
+              ("b", 5.5, 0.2, 0.1, 3), ("b", 4.3, 0.2, 0.4, 2), ("b", 10.0, 0.2, 0.3, 0)]
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.addCleanup(subprocess.run, ["rm", "-rf", self.dir])
+
+    def test_the_classic_family(self):
+        p = run(["--a", "0.1", "--b", "0.1", "--at", "4", "6", "12"])
+        self.assertEqual(p.returncode, 0, said(p))
+        got = [line.split(",")[1] for line in p.stdout.splitlines()[1:]]
+        self.assertEqual(got, ["1", "2", "3"], said(p))
+        for c, period in [(4, 1), (6, 2), (12, 3)]:
+            with self.subTest(c=c):
+                self.assertEqual(reference.period(c, (0.1, 0.1), transient=1000, n=64), period)
+
+    def test_points_against_scipy(self):
+        for axis, c, a, b, period in self.POINTS:
+            with self.subTest(plane=axis, c=c, a=a, b=b):
+                up = a if axis == "a" else b
+                other = ["--b", str(b)] if axis == "a" else ["--a", str(a)]
+                p = run(["--plane", axis] + other +
+                        ["--from", str(c - 0.001), "--to", str(c + 0.001), "--columns", "1",
+                         "--bottom", str(up - 0.001), "--top", str(up + 0.001), "--rows", "1",
+                         "--csv", "-"])
+                self.assertEqual(p.returncode, 0, said(p))
+                (pc, pa, pb, got, lyap), = planecsv(p.stdout)
+                self.assertEqual((round(pc, 9), round(pa, 9), round(pb, 9)), (c, a, b))
+                self.assertEqual(got, period, said(p))
+                if period:
+                    self.assertEqual(lyap, "0.0000")
+                else:
+                    self.assertGreater(float(lyap), 0.02)
+                self.assertEqual(reference.period(c, (a, b), transient=1000, n=64), period)
+
+    def test_csv_and_picture(self):
+        frm, to, n, bottom, top, m = 4.0, 14.0, 60, 0.1, 0.35, 45
+        p = run(["--plane", "a", "--from", str(frm), "--to", str(to), "--columns", str(n),
+                 "--bottom", str(bottom), "--top", str(top), "--rows", str(m), "--png", "p.png",
+                 "--csv", "p.csv"], cwd=self.dir)
+        self.assertEqual((p.returncode, p.stdout, p.stderr), (0, "", ""), said(p))
+        points = planecsv(readtext(os.path.join(self.dir, "p.csv")))
+        self.assertEqual(len(points), n * m)
+        for i, (c, a, b, period, lyap) in enumerate(points):  # row by row from the bottom
+            j, k = divmod(i, n)
+            # ten significant digits
+            self.assertAlmostEqual(c, frm + (k + 0.5) * (to - frm) / n, delta=1e-8)
+            self.assertAlmostEqual(a, bottom + (j + 0.5) * (top - bottom) / m, delta=1e-10)
+            self.assertEqual(b, 0.2)
+            self.assertIn(period, list(range(33)) + ["rest"])
+            self.assertRegex(lyap, r"^-?\d+\.\d{4}$")
+            self.assertNotEqual(lyap, "-0.0000")
+            if period not in (0, "rest"):
+                self.assertEqual(lyap, "0.0000")
+        kinds = {period for *_, period, _ in points}
+        self.assertTrue({0, 1, 2, 3, 4} <= kinds, kinds)
+
+        # each point's patch: the plot area 56...690 by 24...559, bounded by the grey axes
+        w, h, rows = readpng(os.path.join(self.dir, "p.png"))
+        self.assertEqual((w, h), (800, 600))
+        left, right, top_, bottom_ = 56, 690, 24, 559
+        grey = (128, 128, 128)
+        self.assertEqual({rows[y][left - 1] for y in range(top_, bottom_ + 2)}, {grey})
+        self.assertEqual({rows[bottom_ + 1][x] for x in range(left - 1, right + 1)}, {grey})
+        areaw, areah = right - left + 1, bottom_ - top_ + 1
+        colour, greys = {}, []
+        for i, (c, a, b, period, lyap) in enumerate(points):
+            j, k = divmod(i, n)
+            x = left + int((k + 0.5) * areaw / n)
+            y = bottom_ - int((j + 0.5) * areah / m)
+            if abs(a - 0.2) < 0.5 * (top - bottom) / m:
+                continue  # the viewer's dotted line crosses this row
+            px = rows[y][x]
+            if period == 0:
+                self.assertEqual(px[0], px[1], "chaos is grey")
+                self.assertEqual(px[1], px[2], "chaos is grey")
+                greys.append((float(lyap), px[0]))
+            else:
+                colour.setdefault(period, set()).add(px)
+        for period, seen in colour.items():
+            self.assertEqual(len(seen), 1, "period %s in colours %s" % (period, seen))
+            r, g, b = next(iter(seen))
+            self.assertFalse(r == g == b, "period %s in a grey" % period)
+        beyond = {next(iter(v)) for p, v in colour.items() if p > 12}
+        self.assertLessEqual(len(beyond), 1, "one colour beyond 12")
+        self.assertEqual(len({next(iter(v)) for p, v in colour.items() if p <= 12} | beyond),
+                         len([p for p in colour if p <= 12]) + len(beyond),
+                         "each period up to 12 its own colour")
+        greys.sort()
+        self.assertEqual([v for _, v in greys], sorted(v for _, v in greys),
+                         "chaos whiter as its exponent grows")
+        self.assertLess(greys[0][1], greys[-1][1])
+        # the picture says how it was made: the same command makes the same points
+        texts = readpngtext(os.path.join(self.dir, "p.png"))
+        self.assertTrue(texts.get("Software", "").startswith("roessler-orbits "), texts)
+        how = texts.get("Comment", "").split()
+        self.assertEqual(how[:3], ["roessler-orbits", "--plane", "a"], texts)
+        q = run(how[1:] + ["--csv", "q.csv"], cwd=self.dir)
+        self.assertEqual(q.returncode, 0, said(q))
+        self.assertEqual(readtext(os.path.join(self.dir, "q.csv")),
+                         readtext(os.path.join(self.dir, "p.csv")))
+
+    def test_the_viewers_row_is_the_diagrams(self):
+        # one row at a = 0.2 on the diagram's own columns: the first doublings that the
+        # diagram lists fall where the row's periods double, and the row's periods away
+        # from every doubling are those --at solves at the same c
+        p = run(["--plane", "a", "--from", "2", "--to", "20", "--columns", "800", "--bottom",
+                 "0.19", "--top", "0.21", "--rows", "1", "--csv", "-"])
+        self.assertEqual(p.returncode, 0, said(p))
+        row = p.stdout.splitlines()[1:]
+        self.assertEqual(len(row), 800)
+        periods = [period for *_, period, _ in planecsv(p.stdout)]
+        q = run(["--columns", "800", "--png", "d.png"], cwd=self.dir)
+        self.assertEqual(q.returncode, 0, said(q))
+        doubled = [(float(c), int(p)) for c, p, _ in
+                   (line.split(",") for line in q.stdout.splitlines()[1:])]
+        self.assertEqual([p for _, p in doubled[:3]], [1, 2, 4], said(q))
+        for c, p in doubled[:3]:
+            k = int((c - 2) / 0.0225)
+            self.assertEqual((periods[k - 2], periods[k + 2]), (p, 2 * p), "c = %g" % c)
+        # Where the window of period 3 opens, past 16.3, an orbit continued from the chaos
+        # beside it stays on the chaos it is leaving for longer than a point settles for
+        # (a thousand units of settling, as --at's, find the cycle there).
+        sample = [k for k in range(0, 800, 25)
+                  if all(abs(2 + (k + 0.5) * 0.0225 - c) > 0.1 for c, _ in doubled)
+                  and not 16.3 < 2 + (k + 0.5) * 0.0225 < 16.93]
+        self.assertGreater(len(sample), 15)
+        at = run(["--at"] + [row[k].split(",")[0] for k in sample])
+        self.assertEqual(at.returncode, 0, said(at))
+        solved = [line.split(",")[1] for line in at.stdout.splitlines()[1:]]
+        got = ["chaotic" if periods[k] == 0 else str(periods[k]) for k in sample]
+        self.assertEqual(got, solved, "at c = %s" % [row[k].split(",")[0] for k in sample])
+
+    def test_escapes_in_every_form(self):
+        p = run(["--plane", "a", "--from", "11.5", "--to", "12.5", "--columns", "4", "--bottom",
+                 "0.44", "--top", "0.46", "--rows", "1", "--png", "p.png", "--csv", "p.csv"],
+                cwd=self.dir)
+        self.assertEqual(p.returncode, 0, said(p))
+        points = planecsv(readtext(os.path.join(self.dir, "p.csv")))
+        self.assertEqual([(period, lyap) for *_, period, lyap in points], [("escapes", None)] * 4)
+        _, _, rows = readpng(os.path.join(self.dir, "p.png"))
+        inside = {rows[y][x] for y in range(30, 550) for x in range(60, 685)}
+        self.assertEqual(len(inside), 1, inside)
+        (r, g, b), = inside
+        self.assertFalse(r == g == b, "escapes in a colour of its own, not chaos's grey")
+        for args, want in [(["--at", "12"], "12,escapes,,,,,,"),
+                           (["--cycle", "1", "--at", "12"], "12,1,escapes,,,,,"),
+                           (["--from", "11.9", "--to", "12.1", "--columns", "1", "--csv", "-"],
+                            "12,escapes")]:
+            with self.subTest(args=args):
+                p = run(["--a", "0.45"] + args)
+                self.assertEqual(p.returncode, 0, said(p))
+                self.assertEqual(p.stdout.splitlines()[1], want, said(p))
+                self.assertNotIn("nan", p.stdout.lower())
+
+    def test_rest_in_every_form(self):
+        # a = 0.01, b = 0.5: the orbit spirals in onto the fixed point near the origin
+        p = run(["--plane", "a", "--b", "0.5", "--from", "2", "--to", "3", "--columns", "2",
+                 "--bottom", "0.01", "--top", "0.011", "--rows", "1", "--csv", "-"])
+        self.assertEqual(p.returncode, 0, said(p))
+        self.assertEqual([period for *_, period, _ in planecsv(p.stdout)], ["rest", "rest"])
+        p = run(["--a", "0.01", "--b", "0.5", "--at", "2"])
+        self.assertEqual(p.returncode, 0, said(p))
+        self.assertEqual(p.stdout.splitlines()[1].split(",")[:2], ["2", "rest"], said(p))
+
+
 class Everywhere(unittest.TestCase):
     """The same numbers, bit for bit, whatever instruction set steps the orbits and however
     many threads: the baseline every amd64 runs (sse2), the scalar step, and the best this
@@ -364,6 +580,17 @@ class Everywhere(unittest.TestCase):
                 got = (p.stdout, readtext(os.path.join(d, "d.csv")), png)
                 seen.setdefault(got, []).append(args)
         self.assertEqual(len(seen), 1, "different results: %s" % list(seen.values()))
+        plane = ["--plane", "b", "--columns", "24", "--rows", "6", "--png", "p.png", "--csv",
+                 "p.csv"]  # chains of every length the lanes meet, a few rows at once
+        seen = {}
+        for args in runs:
+            with self.subTest(args=args), tempfile.TemporaryDirectory() as d:
+                p = run(plane + args, cwd=d)
+                self.assertEqual(p.returncode, 0, said(p))
+                with open(os.path.join(d, "p.png"), "rb") as f:
+                    png = f.read()
+                seen.setdefault((readtext(os.path.join(d, "p.csv")), png), []).append(args)
+        self.assertEqual(len(seen), 1, "different planes: %s" % list(seen.values()))
         rows = run(["--at", "2.5", "4.13", "5.7", "--simd", "sse2"])
         self.assertEqual(rows.returncode, 0, said(rows))
         for args in (["--simd", "scalar"], ["--threads", "1"], []):
@@ -482,6 +709,31 @@ class Errors(unittest.TestCase):
         (["--columns", "2", "--csv", "adir"], "adir: Is a directory"),
         (["--columns", "2", "--png", "ok.png", "--csv", "adir"], "adir"),  # nor the good one
         (["--columns", "2", "--png", "adir", "--csv", "ok.csv"], "adir"),
+        (["--a", "0.6", "--at", "5"], "--a: '0.6' is not a value of a from 0.01 to 0.5"),
+        (["--a", "0.009", "--at", "5"], "'0.009' is not a value of a"),
+        (["--b", "x", "--at", "5"], "--b: 'x' is not a value of b from 0.01 to 0.5"),
+        (["--b", "nan", "--columns", "2"], "'nan' is not a value of b"),
+        (["--plane", "c"], "--plane: 'c' is not a or b"),
+        (["--plane", "ab"], "'ab' is not a or b"),
+        (["--plane", "a", "--a", "0.3"], "--plane a runs over a: give --b for the other"),
+        (["--plane", "b", "--b", "0.3"], "--plane b runs over b: give --a for the other"),
+        (["--plane", "a", "--bottom", "0.3", "--top", "0.2"], "--bottom must be below --top"),
+        (["--plane", "a", "--top", "0.05"], "--bottom must be below --top"),
+        (["--plane", "b", "--top", "0.6"], "--top: '0.6' is not a value of b from 0.01 to 0.5"),
+        (["--plane", "a", "--bottom", "-1"], "--bottom: '-1' is not a value of a"),
+        (["--plane", "a", "--from", "9", "--to", "8"], "--from must be below --to"),
+        (["--plane", "a", "--rows", "0"], "--rows: '0' is not a count from 1 to 4096"),
+        (["--plane", "a", "--rows", "4097"], "'4097' is not a count from 1 to 4096"),
+        (["--plane", "a", "--columns", "4097"], "'4097' is not a count from 1 to 4096"),
+        (["--plane", "a", "--maxima", "5"], "--maxima goes with the diagram, not the plane"),
+        (["--plane", "a", "--at", "5"], "--at takes no diagram options"),
+        (["--rows", "5"], "--bottom, --top, --rows, --settle and --run go with --plane"),
+        (["--plane", "a", "--run", "0"], "--run: '0' is not a time in whole units"),
+        (["--plane", "a", "--settle", "1.5"], "'1.5' is not a time in whole units"),
+        (["--png", "-", "--csv", "-"], "--png and --csv cannot both be standard output"),
+        (["--plane", "a", "--columns", "2", "--rows", "2", "--csv", "adir"], "adir: Is a directory"),
+        (["--plane", "a", "--columns", "2", "--rows", "2", "--png", "no/such/p.png"],
+         "no/such/p.png"),
     ]
 
     def test_errors(self):

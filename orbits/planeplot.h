@@ -1,0 +1,17 @@
+#pragma once
+// The parameter plane as a picture of the frame's size in the viewer's look: each point a
+// patch in the colour of its period, chaos grey to white, escape and rest colours of their
+// own (orbits/paint.h), a legend of them, grey axes with ticks and numbers for c and for a
+// or b, and a dotted line where the viewer's own a or b lies.
+
+#include "orbits/plane.h"
+#include "orbits/strokes.h" // the picture it draws into
+
+// Clears the picture for the plane of grid g.
+void planebegin(const planegrid *g);
+
+// Paints point p; of several points that fall in one pixel, the last painted shows.
+void planepaint(const planepoint *p);
+
+// Draws the legend, the axes and the viewer's line over the points.
+void planeend();
