@@ -50,6 +50,7 @@ export async function begin(args, { first = -1, input, focus = true } = {}) {
   keybuttons(false);
   const wasm = await program().catch(e => {
     shell.textContent = 'the program could not be loaded: ' + e.message;
+    hooks.drawing(false); // nor will it draw
     return null;
   });
   if (run !== me || !wasm) return;
