@@ -14,10 +14,10 @@
 // (from the submit to the zoomed strip's last column); then a redraw by the key R, and a
 // redraw by the slider (from the input event to the new picture's last stamp); then the
 // same link again in the same tab, everything cached: load to the last stamp and the
-// pass; and the CPU time all the browser's processes spent from the link to the last
-// stamp on the first visit. Then bench/passtime times one launch of the native window to
-// its last stamp, on Xvfb with llvmpipe, so that every run has the page and the window
-// side by side.
+// pass; and the CPU time the browser's processes spent from the link to the last stamp
+// on the first visit, the browser's own, the page's and the frames' apart. Then
+// bench/passtime times one launch of the native window to its last stamp, on Xvfb with
+// llvmpipe, so that every run has the page and the window side by side.
 //
 // Where a first visit's time goes, from the page's clock: the page's HTML and the
 // program's module received, the module compiled, its instantiation begun (the program
@@ -77,8 +77,10 @@ function startserver(dir) {
   });
 }
 
-// The CPU seconds (user and system) used so far by the browser's processes, all of them:
-// the descendants of this one but the file servers.
+// The CPU seconds (user and system) used so far by the browser's processes, all of them
+// (the descendants of this one but the file servers), by the kind of process: the
+// browser's own, the pages' (renderer), the one that composites and draws the frames
+// (gpu), and the rest.
 function browsercpu(servers) {
   const parent = new Map();
   const ticks = new Map();
@@ -91,18 +93,34 @@ function browsercpu(servers) {
       ticks.set(Number(d), Number(f[11]) + Number(f[12]));
     } catch { /* gone meanwhile */ }
   }
-  let sum = 0;
+  const kinds = { browser: 0, renderer: 0, gpu: 0, other: 0 };
   for (const [p, t] of ticks) {
     for (let q = p; q > 1; q = parent.get(q)) {
       if (servers.includes(q)) break;
       if (q === process.pid) {
-        sum += t;
+        if (p !== process.pid) kinds[kind(p)] += t / 100; // clock ticks of 10 ms
         break;
       }
     }
   }
-  return sum / 100; // clock ticks of 10 ms
+  return kinds;
 }
+
+function kind(pid) {
+  let type;
+  try {
+    type = /--type=([\w-]+)/.exec(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
+  } catch {
+    return 'other';
+  }
+  if (!type) return 'browser';
+  return { renderer: 'renderer', 'gpu-process': 'gpu' }[type[1]] || 'other';
+}
+
+const cpusince = (servers, before) => {
+  const now = browsercpu(servers);
+  return Object.fromEntries(Object.keys(now).map(k => [k, 1000 * (now[k] - before[k])]));
+};
 
 // Runs in the page before its own scripts: notes, on the page's clock, when each module
 // is compiled (with its address, or its size in bytes), when the program's is
@@ -200,7 +218,7 @@ async function measure(dir, url, i) {
   const cpu0 = browsercpu(serverpids);
   await page.goto(url);
   let p = await until(page, pictures, 1);
-  const cpu = browsercpu(serverpids) - cpu0;
+  const cpu = cpusince(serverpids, cpu0);
   const seen = await page.evaluate(async () => {
     const res = performance.getEntriesByType('resource').find(e => e.name.endsWith('/roessler.wasm'));
     const compiled = [];
@@ -240,7 +258,8 @@ async function measure(dir, url, i) {
   return {
     alone: first ?? await alone(url), load: p[0].end, pass: p[0].end - p[0].start, strip: st[0].end, column: st[0].first,
     zoom: st[1].end - zoomed, key: p[1].end - t1, keypass: p[1].end - p[1].start, slider: p[2].end - slid,
-    cached: q[0].end, cachedpass: q[0].end - q[0].start, cpu: cpu * 1000,
+    cached: q[0].end, cachedpass: q[0].end - q[0].start,
+    cpu: cpu.browser + cpu.renderer + cpu.gpu + cpu.other, cpubrowser: cpu.browser, cpurenderer: cpu.renderer, cpugpu: cpu.gpu,
     html: seen.html, wasm: seen.wasm, compiled: seen.compiled, instantiate: seen.instantiate, start: p[0].start,
     ...frames(p[0], seen.presents), keyframes: frames(p[1], redrawn).frames,
   };
@@ -252,7 +271,8 @@ const show = (row, label) => `  ${label}:  load to t = 1000.0 ${s3(row.load)} ($
   `\n          html ${s3(row.html)}   wasm ${s3(row.wasm)}   compiled ${s3(row.compiled)}   instantiate ${s3(row.instantiate)}` +
   `   t = 0 ${s3(row.start)}   first column ${s3(row.column)}   strip ${s3(row.strip)}   zoom ${s3(row.zoom)}` +
   `   R ${s3(row.key)} (pass ${s3(row.keypass)}, ${row.keyframes} frames)   slider ${s3(row.slider)}` +
-  `   browser CPU to t = 1000.0 ${s3(row.cpu)}`;
+  `\n          CPU to t = 1000.0 ${s3(row.cpu)}: the browser's own ${s3(row.cpubrowser)}, the pages' ${s3(row.cpurenderer)},` +
+  ` the frames' (gpu) ${s3(row.cpugpu)}`;
 
 const rows = pagedirs.map(() => []);
 let budget = true;
