@@ -255,14 +255,16 @@ async function measure(dir, url, i) {
   await page.goto(url);
   const q = await until(page, pictures, 1);
   await context.close();
-  return {
+  const row = {
     alone: first ?? await alone(url), load: p[0].end, pass: p[0].end - p[0].start, strip: st[0].end, column: st[0].first,
     zoom: st[1].end - zoomed, key: p[1].end - t1, keypass: p[1].end - p[1].start, slider: p[2].end - slid,
     cached: q[0].end, cachedpass: q[0].end - q[0].start,
     cpu: cpu.browser + cpu.renderer + cpu.gpu + cpu.other, cpubrowser: cpu.browser, cpurenderer: cpu.renderer, cpugpu: cpu.gpu,
     html: seen.html, wasm: seen.wasm, compiled: seen.compiled, instantiate: seen.instantiate, start: p[0].start,
-    ...frames(p[0], seen.presents), keyframes: frames(p[1], redrawn).frames,
+    ...frames(p[0], seen.presents),
   };
+  const again = frames(p[1], redrawn);
+  return { ...row, keyframes: again.frames, keywaited: again.waited };
 }
 
 const show = (row, label) => `  ${label}:  load to t = 1000.0 ${s3(row.load)} (${s3(row.alone)} with no strip, ${s3(row.cached)} cached)` +
@@ -270,7 +272,7 @@ const show = (row, label) => `  ${label}:  load to t = 1000.0 ${s3(row.load)} ($
   (native ? `   window ${s3(row.window)}` : '') +
   `\n          html ${s3(row.html)}   wasm ${s3(row.wasm)}   compiled ${s3(row.compiled)}   instantiate ${s3(row.instantiate)}` +
   `   t = 0 ${s3(row.start)}   first column ${s3(row.column)}   strip ${s3(row.strip)}   zoom ${s3(row.zoom)}` +
-  `   R ${s3(row.key)} (pass ${s3(row.keypass)}, ${row.keyframes} frames)   slider ${s3(row.slider)}` +
+  `   R ${s3(row.key)} (pass ${s3(row.keypass)}, ${row.keyframes} frames, ${s3(row.keywaited)} waiting)   slider ${s3(row.slider)}` +
   `\n          CPU to t = 1000.0 ${s3(row.cpu)}: the browser's own ${s3(row.cpubrowser)}, the pages' ${s3(row.cpurenderer)},` +
   ` the frames' (gpu) ${s3(row.cpugpu)}`;
 
