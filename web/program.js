@@ -39,20 +39,23 @@ function drawing(me, on) {
 
 // Starts the program afresh with args: first is the link's start value (-1 for none),
 // input what is typed at its prompt, if it asks; focus gives the picture the keys once it
-// is shown (a new c from the slider or the strip leaves the keys where they are).
+// is shown (a new c from the slider or the strip leaves the keys where they are). The
+// picture on show stays until the new start draws over it; it is hidden if the program
+// asks, or ends without a window.
 export async function begin(args, { first = -1, input, focus = true } = {}) {
   if (run) stop(run);
   pending = null;
   const me = { term: terminal(), args, first, input, focus, r: -1, drawing: false, over: false, file: '', wake: null };
   run = me;
   render(me.term, shell, true);
-  picture.hidden = true;
   $('ended').hidden = true;
   $('ask').hidden = true;
   $('save').disabled = true;
   keybuttons(false);
   const wasm = await program().catch(e => {
     shell.textContent = 'the program could not be loaded: ' + e.message;
+    picture.hidden = true;
+    listeners.drawing(false); // nor will it draw
     return null;
   });
   if (run !== me || !wasm) return;
@@ -72,6 +75,7 @@ export async function begin(args, { first = -1, input, focus = true } = {}) {
       if (run === me && !me.over) {
         me.over = true;
         listeners.drawing(false); // nothing is drawn while the page asks
+        picture.hidden = true;
         $('prompt').textContent = text(me.term);
         $('ask').hidden = false;
         $('answer').focus();
@@ -151,6 +155,7 @@ function ended(me, status) {
   me.over = true;
   drawing(me, false);
   render(me.term, shell, true);
+  if (!me.file) picture.hidden = true; // it ended before its window was made
   record.ended = status;
   keybuttons(false);
   $('ended').hidden = false;

@@ -35,15 +35,22 @@ let marked = null;     // the c on the picture
 let hovered = -1;      // the column under the pointer
 
 // The workers. The page's own thread draws the picture: there is a worker for every other
-// core, and the rest of the cores are used while no picture is drawn. The page's own
-// instance of the core (local) says where the columns lie and how the strip is split.
+// core, and the rest of the cores are used while no picture is drawn. The first picture
+// is drawn while the browser is still busy with the page on another core: until the
+// program first stops drawing, there are workers only for the cores beyond two. The
+// page's own instance of the core (local) says where the columns lie and how the strip
+// is split; it is compiled when the first worker is wanted.
 let compiled = null;
 let local = null;
+let loading = false;      // the orbit core is being fetched and compiled
 const files = corefiles(simd()); // with the browser's vectors when it has them
 const pool = [];
-const base = Math.max(1, (navigator.hardwareConcurrency || 2) - 1);
-const most = Math.max(base, Math.min(navigator.hardwareConcurrency || 2, 8));
+const cores = navigator.hardwareConcurrency || 2;
+const base = Math.max(1, cores - 1);
+const early = Math.max(0, cores - 2);
+const most = Math.max(base, Math.min(cores, 8));
 let quiet = false;        // no picture is being drawn now
+let first = true;         // the program has not yet stopped drawing: its first picture is to come
 let pieces = [];          // the strip's pieces still to hand out, in order
 let explainwanted = null; // the c whose explanation is still to be asked for
 let explaining = null;    // the c being explained, or explained
@@ -67,10 +74,24 @@ function fail(why) {
 }
 
 // Gives every free worker the next job: the explanation of the current c first, unless
-// a lone worker has the strip to fill in, which a newcomer sees first.
+// a lone worker has the strip to fill in, which a newcomer sees first. The orbit core is
+// fetched when the first worker is wanted.
 function dispatch() {
-  if (!local || broken) return;
-  const wanted = quiet ? most : base;
+  if (broken) return;
+  const wanted = quiet ? most : first ? early : base;
+  if (!wanted) return;
+  if (!local) {
+    if (!loading)
+      compile(files.wasm)
+        .then(m => { compiled = m; return startcore(m, files.glue); })
+        .then(core => {
+          local = core;
+          if (!pieces.length && filled === 0) pieces = order();
+          dispatch();
+        }, e => fail(e.message));
+    loading = true;
+    return;
+  }
   while (pool.length < wanted) hire();
   for (let i = 0; i < pool.length; i++) {
     const me = pool[i];
@@ -231,6 +252,7 @@ export function mark(c) {
 // Whether pictures are being drawn: the cores beyond the workers' own are used only while not.
 export function busy(drawing) {
   quiet = !drawing;
+  if (!drawing) first = false;
   dispatch();
 }
 
@@ -284,13 +306,6 @@ export function startstrip(onpick, onzoom, a = whole[0], b = whole[1]) {
     return;
   }
   showrange(a, b);
-  compile(files.wasm)
-    .then(m => { compiled = m; return startcore(m, files.glue); })
-    .then(core => {
-      local = core;
-      if (!pieces.length && filled === 0) pieces = order();
-      dispatch();
-    }, e => fail(e.message));
 }
 
 export const range = () => [from, to];

@@ -76,9 +76,10 @@ after(async () => {
 });
 
 // Opens the page with the link's query, in a desktop window or on the phone; errors of
-// the page fail the test.
-async function open(t, query, context = desktop) {
+// the page fail the test. init, if given, runs in the page before its own scripts.
+async function open(t, query, context = desktop, init = null) {
   const page = await context.newPage();
+  if (init) await page.addInitScript(init);
   const errors = [];
   page.on('pageerror', e => errors.push(e.message));
   page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
@@ -594,15 +595,27 @@ const lit = page => page.$eval('#orbits', e => {
 });
 
 describe('the orbit diagram under the picture', () => {
-  test('it fills in while the first picture draws, completes, and 5.7 has the command\'s numbers', async t => {
-    const page = await open(t, '?c=5.7&r=24684');
+  test('on two cores it starts once the first picture is drawn, completes, and 5.7 has the command\'s numbers', async t => {
+    // Two cores, and the page's clock at each worker it starts.
+    const page = await open(t, '?c=5.7&r=24684', desktop, () => {
+      Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => 2 });
+      window.hired = [];
+      window.Worker = class extends Worker {
+        constructor(...args) {
+          super(...args);
+          window.hired.push(performance.now());
+        }
+      };
+    });
     await pictures(page, 1);
     const s = await strip(page, 1);
     const p = await page.evaluate(() => window.roessler.pictures[0]);
-    const what = `strip ${JSON.stringify(s)}, picture ${JSON.stringify(p)}`;
+    const hired = await page.evaluate(() => window.hired);
+    const what = `strip ${JSON.stringify(s)}, picture ${JSON.stringify(p)}, workers started at ${JSON.stringify(hired)}`;
     assert.deepEqual([s.from, s.to], [2, 20], what);
-    // computed beside the first picture (how far it has come by then is the benchmark's)
-    assert.ok(s.start < p.end && s.end > p.end, 'the strip was not computed while the first picture was drawn: ' + what);
+    // the orbit work never delays the first picture: nothing of it starts while it is drawn
+    assert.equal(hired.length, 2, 'two workers once no picture is drawn: ' + what);
+    assert.ok(hired.every(when => when > p.end) && s.first > p.end, 'the strip was computed beside the first picture: ' + what);
     assert.equal(await lit(page), 800, 'a column of the strip is empty');
     await assertcommand(page, '5.7');
     // the first picture is still the model's, the strip computing beside it
