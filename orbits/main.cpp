@@ -23,18 +23,6 @@
 #include "orbits/simd.h"
 #include "orbits/threads.h"
 
-// The plane's defaults, where the periodic islands inside the chaos stand out.
-// clang-format off
-constexpr double planefrom   = 4;    // c across
-constexpr double planeto     = 14;
-constexpr double planebottom = 0.1;  // a or b up
-constexpr double planetop    = 0.35;
-constexpr int    planecolumns = 400;
-constexpr int    planerows    = 300;
-constexpr double planesettle  = 20;  // model time: a point's transient from its neighbour
-constexpr double planerun     = 100; // and the run of its exponent and maxima
-// clang-format on
-
 // Prints the synopsis and what each option does.
 static void help()
 {

@@ -16,6 +16,7 @@
 
 #include "app/params.h"
 #include "orbits/answer.h"
+#include "orbits/diagram.h"
 #include "orbits/dual.h"
 #include "orbits/lanes.h"
 #include "orbits/period.h"
@@ -25,8 +26,8 @@
 
 void planeparams(const planegrid *g, int k, int j, double *a, double *b, double *c)
 {
-    double up = g->bottom + (j + 0.5) * (g->top - g->bottom) / g->rows; // as columnc has it
-    *c = g->from + (k + 0.5) * (g->to - g->from) / g->columns;
+    double up = columnc(g->bottom, g->top, g->rows, j);
+    *c = columnc(g->from, g->to, g->columns, k);
     *a = g->axis == 'a' ? up : g->other;
     *b = g->axis == 'b' ? up : g->other;
 }

@@ -11,7 +11,17 @@
 
 #include "orbits/orbit.h"
 
-constexpr int maxgrid = 4096;          // the most columns, and rows, of a plane
+constexpr int maxgrid = 4096; // the most columns, and rows, of a plane
+// clang-format off
+constexpr double planefrom    = 4;   // the plane the command draws unless told: c across,
+constexpr double planeto      = 14;  //   where the periodic islands inside the chaos stand out
+constexpr double planebottom  = 0.1; // a or b up
+constexpr double planetop     = 0.35;
+constexpr int    planecolumns = 400;
+constexpr int    planerows    = 300;
+constexpr double planesettle  = 20;  // model time: a point's transient from its neighbour
+constexpr double planerun     = 100; // and the run of its exponent and maxima
+// clang-format on
 constexpr int rowchains = 2;           // the chains of a row, at most
 constexpr double chaosexponent = 0.02; // a largest exponent above this, with maxima that do
                                        // not repeat: chaos, with no cycle to look for
@@ -36,8 +46,8 @@ struct planepoint {
     double lyap;    // its largest Lyapunov exponent: 0 for a cycle, NaN when it escapes
 };
 
-// Stores the parameters of point (k, j) of g, each at the centre of its column and row,
-// in *a, *b, *c.
+// Stores the parameters of point (k, j) of g, each at the centre of its column and row
+// (as columnc has it), in *a, *b, *c.
 void planeparams(const planegrid *g, int k, int j, double *a, double *b, double *c);
 
 // Returns how many chains each row of g has.

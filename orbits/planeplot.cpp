@@ -8,8 +8,7 @@
 
 #include "orbits/paint.h"
 
-// The plot area, inclusive, and the legend to its right.
-constexpr int left = 56, right = framew - 110, top = 24, bottom = frameh - 41;
+constexpr int left = planeleft, right = planeright, top = planetopmost, bottom = planebottommost;
 constexpr int areaw = right - left + 1, areah = bottom - top + 1;
 constexpr int legend = right + 16; // the legend's swatches begin here
 
@@ -20,6 +19,8 @@ void planebegin(const planegrid *g)
     grid = *g;
     memset(picture, 0, sizeof picture);
 }
+
+void planegridof(const planegrid *g) { grid = *g; }
 
 void planepaint(const planepoint *p)
 {

@@ -7,8 +7,17 @@
 #include "orbits/plane.h"
 #include "orbits/strokes.h" // the picture it draws into
 
+// The plot area, pixels of the frame inclusive: the points fill it, the legend is to its
+// right.
+constexpr int planeleft = 56, planeright = framew - 110, planetopmost = 24,
+              planebottommost = frameh - 41;
+
 // Clears the picture for the plane of grid g.
 void planebegin(const planegrid *g);
+
+// Paints the points after this call as of grid g, over what is painted: a finer grid's
+// points over a coarser one's, the same range.
+void planegridof(const planegrid *g);
 
 // Paints point p; of several points that fall in one pixel, the last painted shows.
 void planepaint(const planepoint *p);
