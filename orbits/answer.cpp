@@ -30,6 +30,10 @@ int analyse(double a, double b, double c, double *xm, int n, int parts, answer *
             an->l[i] = an->sp.l[i];
     }
     an->dimension = kaplanyorke(an->l);
-    an->sumholds = std::fabs(an->l[0] + an->l[1] + an->l[2] - an->sp.divergence) <= sumtol;
+    // The tangent vectors' own check, of the run they share with the divergence. A cycle's
+    // exponents sum to its own mean divergence by construction, and the run, which is not
+    // a whole number of its turns, may differ from that by more than sumtol at a large c.
+    an->sum = an->sp.l[0] + an->sp.l[1] + an->sp.l[2];
+    an->sumholds = std::fabs(an->sum - an->sp.divergence) <= sumtol;
     return found;
 }

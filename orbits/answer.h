@@ -17,7 +17,8 @@ struct answer {
     double l[3];      // the exponents, largest first: a cycle's are 0 and its multipliers'
     double dimension; // their Kaplan-Yorke dimension: 1 for a cycle
     spectrum sp;      // the run of the tangent vectors, with the largest exponent as it settled
-    bool sumholds;    // whether the exponents sum to the run's mean divergence, to sumtol
+    double sum;       // the sum of the spectrum's exponents, sp.l
+    bool sumholds;    // whether that is the run's mean divergence, to sumtol
 };
 
 // Follows (a, b, c) from (startx, 0, 0) through firstsettle, stores the next n maxima of x

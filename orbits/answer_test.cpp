@@ -64,6 +64,31 @@ TEST(Answer, SpectrumAtTheClassicC)
     EXPECT_EQ(an.sp.at[63], an.l[0]); // the last running value is the whole run's
 }
 
+// At the top of the range of c a unit of time stretches the tangent vectors so far apart
+// that the third was once lost in the rounding of the first (-nan, dimension 3). Each
+// spectrum here is finite, sums to the run's mean divergence and gives a dimension below
+// 3; c = 18 is a cycle whose run is not a whole number of its turns.
+TEST(Answer, SpectrumAtTheLargestC)
+{
+    struct {
+        double a, b, c;
+        int period;
+    } cases[] = {
+        {a0, b0, 19, chaotic}, {a0, b0, 20.01, chaotic}, {a0, b0, 18, 3}, {0.01, 0.01, 20, 1}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.c);
+        double xm[2 * maxperiod];
+        static answer an;
+        analyse(k.a, k.b, k.c, xm, 2 * maxperiod, 0, &an);
+        EXPECT_EQ(an.period, k.period);
+        for (int i = 0; i < 3; i++)
+            EXPECT_TRUE(std::isfinite(an.sp.l[i]) && std::isfinite(an.l[i])) << i;
+        EXPECT_LT(an.sp.l[2], -k.c + 1);
+        EXPECT_LT(an.dimension, 2.1);
+        EXPECT_TRUE(an.sumholds) << an.sum << " against " << an.sp.divergence;
+    }
+}
+
 // Periods on both sides of the first doublings (2.8324, 3.8374, 4.1242), where the
 // orbits settle so slowly that their maxima still show the transient after 1000 units:
 // solved, each is the attracting cycle's, and a cycle's exponents are 0, then what its

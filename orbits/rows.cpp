@@ -44,7 +44,7 @@ static void fromlog(FILE *out, double l, double s)
 struct atrow {
     int period;
     double l[3], dimension, time, m1;
-    double divergence; // the mean divergence the exponents' sum is held to
+    double sum, divergence; // the spectrum's sum, and the mean divergence it is held to
     bool sumholds;
 };
 
@@ -86,10 +86,10 @@ static void atwork(int t, void *arg)
     for (int i = t; i < rows.n; i += threads) {
         double xm[periodmaxima];
         analyse(rows.o->a, rows.o->b, rows.c[i], xm, periodmaxima, 0, &an);
-        rows.at[i] = atrow{an.period,    {an.l[0], an.l[1], an.l[2]},
-                           an.dimension, an.cy.time,
-                           an.cy.m1,     an.sp.divergence,
-                           an.sumholds};
+        rows.at[i] = atrow{an.period,        {an.l[0], an.l[1], an.l[2]},
+                           an.dimension,     an.cy.time,
+                           an.cy.m1,         an.sum,
+                           an.sp.divergence, an.sumholds};
         tick();
     }
 }
@@ -133,7 +133,7 @@ void atrows(const options *o, char **cs, int n)
         if (!an->sumholds)
             fprintf(stderr,
                     "%s: c = %s: the exponents sum to %.6f, but the mean divergence is %.6f\n", me,
-                    cs[i], an->l[0] + an->l[1] + an->l[2], an->divergence);
+                    cs[i], an->sum, an->divergence);
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The Lyapunov spectrum: the three exponents of an orbit, by the standard method. Three
 // tangent vectors are stepped beside the orbit with the model's own step over dual
-// numbers (the exact tangent of each step), and made orthonormal again every unit of
-// model time; each exponent is the mean growth of its direction's length. Their sum is
+// numbers (the exact tangent of each step), and made orthonormal again every tenth of a
+// unit of model time; each exponent is the mean growth of its direction's length. Their sum is
 // the time average of the flow's divergence, a - c + x.
 
 constexpr int maxrunning = 512; // the most running values of the largest exponent kept
