@@ -2,8 +2,9 @@
 // its workers use it. What each side calls of the other is the list at the head of
 // web/orbits.cpp; this object mirrors it, and the browser tests hold the two to each other.
 export const orbitcore = Object.freeze({
-  exported: ['pieces', 'stripc', 'strip', 'explain'],
-  hooks: ['column', 'explained'],
+  exported: ['pieces', 'stripc', 'strip', 'centre', 'planeband', 'viewbegin', 'viewgrid', 'viewpoint',
+    'viewend', 'explain'],
+  hooks: ['column', 'point', 'view', 'explained'],
 });
 
 // The core's files, with WebAssembly's 128-bit vectors or without: the same numbers.

@@ -1,14 +1,18 @@
-// What the c on the picture does (#explain), as the workers of strip.js find it with the
-// orbit core, in roessler-orbits --at's own numbers: its period (#period), for a cycle its
-// time and multiplier (#cycle), its Lyapunov exponents and their dimension (#spectrum),
-// the largest (#lyapunov) and how it settled over the run (#settled, and the plot
-// #settling), and its return map (#returnmap).
+// What a point does (#explain): the c on the picture, at the viewer's own a and b, or a
+// point of the plane that was clicked, as the page's workers (workers.js) find it with the
+// orbit core, in roessler-orbits --at's own numbers: where it is (#explainat), its period
+// (#period), for a cycle its time and multiplier (#cycle), its Lyapunov exponents and
+// their dimension (#spectrum), the largest (#lyapunov) and how it settled over the run
+// (#settled, and the plot #settling), its return map (#returnmap) and a sketch of its
+// attractor (#sketch). Start reading at explain().
 
-import { lyaptime } from './numbers.js';
+import { lyaptime, viewer } from './numbers.js';
+import { dispatch, onfail } from './workers.js';
 
 const $ = id => document.getElementById(id);
 const mapcanvas = $('returnmap'), mappen = mapcanvas.getContext('2d');
 const runcanvas = $('settling'), runpen = runcanvas.getContext('2d');
+const sketchcanvas = $('sketch'), sketchpen = sketchcanvas.getContext('2d');
 const grey = '#808080';
 const shown = ['period', 'cycle', 'spectrum', 'lyapunov', 'settled'];
 
@@ -16,22 +20,48 @@ export const periodtext = p => p > 0 ? 'period ' + p : { 0: 'chaotic', '-1': 'at
 
 const places = (v, n) => (Math.abs(v) < 0.5 * 10 ** -n ? 0 : v).toFixed(n); // never -0.000
 
-// An explanation is on its way.
-export function pending() {
+let wanted = null;     // the point whose explanation is still to be asked for
+let explaining = null; // the point being explained, or explained
+let broken = false;
+let jobs = 0;
+const same = (p, q) => p && q && p.a === q.a && p.b === q.b && p.c === q.c;
+
+// Where p is, as the panel says it: c alone at the viewer's own a and b.
+const where = p => p.a === viewer.a && p.b === viewer.b ? `c = ${p.c}` : `c = ${p.c}, a = ${p.a}, b = ${p.b}`;
+
+// Explains the point p, { a, b, c }, once a worker is free for it.
+export function explain(p) {
+  if (broken || same(p, explaining) && wanted === null) return;
+  wanted = p;
+  $('explainat').textContent = where(p);
   for (const id of shown) $(id).textContent = '';
   for (const id of ['period', 'lyapunov']) $(id).textContent = '…';
   for (const id of ['lyapunov', 'spectrum', 'cycle']) for (const k in $(id).dataset) delete $(id).dataset[k];
   $('explain').setAttribute('aria-busy', 'true');
+  dispatch();
 }
 
-// None will come: the orbit core could not be started.
-export function unexplained() {
+// The jobs: an explanation goes first, but to a lone worker only after the strip, which a
+// newcomer sees first (page.js adds the two sources in that order).
+function next() {
+  if (wanted === null) return null;
+  explaining = wanted, wanted = null;
+  return { id: 'explain' + jobs++, explain: explaining, point: explaining };
+}
+function heard(m, job) {
+  if (m.map && same(job.point, explaining) && wanted === null) explained(m);
+}
+export const first = { next: lone => lone ? null : next(), heard };
+export const after = { next, heard };
+
+onfail(() => {
+  broken = true;
   for (const id of shown) $(id).textContent = '';
   $('explain').setAttribute('aria-busy', 'false');
-}
+});
 
 // Shows what the worker found; the data- attributes hold the numbers in full.
-export function explained({ period, l, dimension, time, multiplier, half, running, map }) {
+function explained({ period, l, dimension, time, multiplier, half, running, map, sketch, size }) {
   $('period').textContent = periodtext(period);
   if (period > 0) {
     $('cycle').textContent = `: a cycle of ${places(time, 6)} time units, its multiplier ${places(multiplier, 6)}`;
@@ -49,6 +79,10 @@ export function explained({ period, l, dimension, time, multiplier, half, runnin
   $('explain').setAttribute('aria-busy', 'false');
   returnmap(map);
   settling(running, period > 0);
+  sketchcanvas.width = sketchcanvas.height = size;
+  sketchpen.fillStyle = '#000';
+  sketchpen.fillRect(0, 0, size, size);
+  if (sketch) sketchpen.putImageData(new ImageData(new Uint8ClampedArray(sketch), size, size), 0, 0);
 }
 
 // Each maximum of x against the one before it, with the diagonal where a cycle of one

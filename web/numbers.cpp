@@ -7,6 +7,12 @@
 
 #include "app/params.h"
 #include "orbits/orbit.h"
+#include "orbits/plane.h"
+#include "orbits/planeplot.h"
+
+// The page's plane: a coarse view that comes at once, then the fine one.
+constexpr int coarsecolumns = 12, coarserows = 9;
+constexpr int finecolumns = 200, finerows = 150;
 
 // Prints v as the shortest decimal text that reads back as v, a whole number as one.
 static void number(double v)
@@ -40,5 +46,29 @@ int main()
     fputs("export const lyaptime = ", stdout);
     number(lyaptime);
     puts(";");
+    fputs("export const abrange = Object.freeze({ min: ", stdout);
+    number(abmin);
+    fputs(", max: ", stdout);
+    number(abmax);
+    puts(" });");
+    fputs("export const viewer = Object.freeze({ a: ", stdout);
+    number(a0);
+    fputs(", b: ", stdout);
+    number(b0);
+    puts(" });");
+    fputs("export const planerange = Object.freeze({ from: ", stdout);
+    number(planefrom);
+    fputs(", to: ", stdout);
+    number(planeto);
+    fputs(", bottom: ", stdout);
+    number(planebottom);
+    fputs(", top: ", stdout);
+    number(planetop);
+    puts(" });");
+    printf("export const planegrids = Object.freeze([[%d, %d], [%d, %d]]);\n", coarsecolumns,
+           coarserows, finecolumns, finerows);
+    printf(
+        "export const planearea = Object.freeze({ left: %d, right: %d, top: %d, bottom: %d });\n",
+        planeleft, planeright, planetopmost, planebottommost);
     return 0;
 }

@@ -1,25 +1,44 @@
 // The orbit core for the page: its workers (orbitwork.js) compute the strip's columns a
-// piece at a time and what one c does, and the page's own instance (strip.js) says where
-// the strip's columns lie. Each result goes to the worker as it is complete.
+// piece at a time, the parameter plane's points a few rows at a time, and what one point
+// does; the page's own instance (strip.js, plane.js) says where columns and rows lie and
+// draws the plane's picture as the command draws its PNG. Each result goes to the page as
+// it is complete.
 //
 // What this module and its JavaScript call of each other, and nothing else; core.js
 // mirrors the list in one object, orbitcore, and the browser tests hold the two to it.
 // Exported, called by the page and its workers:
-//   pieces()                            how many pieces the strip's chains come in
-//   stripc(from, to, k)                 the c of the strip's column k across from...to
-//   strip(from, to, piece, rows)        the columns of one piece, painted rows high
-//   explain(c)                          what c does
+//   pieces()                             how many pieces the strip's chains come in
+//   stripc(from, to, k)                  the c of the strip's column k across from...to
+//   strip(from, to, piece, rows)         the columns of one piece, painted rows high
+//   centre(lo, hi, n, i)                 the centre of column or row i of n across lo...hi
+//   planeband(axis, other, from, to, columns, bottom, top, rows, j0, j1)
+//                                        the points of rows j0...j1-1 of that plane
+//                                        (axis 97 for a, 98 for b)
+//   viewbegin(axis, other, from, to, columns, bottom, top, rows)
+//                                        the plane's picture, cleared, for that grid
+//   viewgrid(axis, other, from, to, columns, bottom, top, rows)
+//                                        the points painted next are of that grid
+//   viewpoint(k, j, period, lyap)        paints point (k, j) of the grid
+//   viewend()                            the legend, the axes and the viewer's line over
+//                                        the points: the picture goes to view()
+//   explain(a, b, c)                     what (a, b, c) does
 // Hooks, Module.<name>, called by this module:
-//   column(k, c, rgba, xm, period)      a column of the strip is complete
-//   explained(what)                     what c does, as roessler-orbits --at says: its
-//                                       period, exponents, dimension, cycle, the largest
-//                                       exponent as it settled, and its return map
+//   column(k, c, rgba, xm, period)       a column of the strip is complete
+//   point(k, j, c, a, b, period, lyap)   a point of the plane is complete
+//   view(rgb)                            the plane's picture, rows of RGB from the top
+//   explained(what)                      what a point does, as roessler-orbits --at says:
+//                                        its period, exponents, dimension, cycle, the
+//                                        largest exponent as it settled, its return map,
+//                                        and a sketch of its attractor
 
 #include <emscripten.h>
 
 #include "orbits/answer.h"
 #include "orbits/diagram.h"
 #include "orbits/paint.h"
+#include "orbits/plane.h"
+#include "orbits/planeplot.h"
+#include "orbits/sketch.h"
 
 // clang-format off
 EM_JS(void, webcolumn, (int k, double c, const unsigned char *rgba, int rows, const double *xm,
@@ -27,11 +46,17 @@ EM_JS(void, webcolumn, (int k, double c, const unsigned char *rgba, int rows, co
     Module.column(k, c, HEAPU8.subarray(rgba, rgba + 4 * rows),
                   HEAPF64.subarray(xm >> 3, (xm >> 3) + n), period);
 });
+EM_JS(void, webpoint, (int k, int j, double c, double a, double b, int period, double lyap), {
+    Module.point(k, j, c, a, b, period, lyap);
+});
+EM_JS(void, webview, (const unsigned char *rgb, int n), { Module.view(HEAPU8.subarray(rgb, rgb + n)); });
 EM_JS(void, webexplained, (int period, const double *l, double dimension, double time, double m1,
-                           double half, const double *run, int nrun, const double *xm, int n), {
+                           double half, const double *run, int nrun, const double *xm, int n,
+                           const unsigned char *rgba, int size, bool drawn), {
     const f = (p, k) => HEAPF64.slice(p >> 3, (p >> 3) + k);
     Module.explained({period, l: Array.from(f(l, 3)), dimension, time, multiplier: m1, half,
-                      running: f(run, nrun), map: f(xm, n)});
+                      running: f(run, nrun), map: f(xm, n),
+                      sketch: drawn ? HEAPU8.slice(rgba, rgba + 4 * size * size) : null, size});
 });
 // clang-format on
 
@@ -66,18 +91,72 @@ extern "C" EMSCRIPTEN_KEEPALIVE void strip(double from, double to, int piece, in
                   j1 < chains ? j1 : chains, nullptr, columndone, nullptr);
 }
 
-// What c does, as roessler-orbits --at says it, with the largest exponent after each
-// hundredth of its run; and for its return map the first mapsize maxima after the same
-// transient.
-extern "C" EMSCRIPTEN_KEEPALIVE void explain(double c)
+extern "C" EMSCRIPTEN_KEEPALIVE double centre(double lo, double hi, int n, int i)
+{
+    return columnc(lo, hi, n, i);
+}
+
+static planegrid gridof(int axis, double other, double from, double to, int columns, double bottom,
+                        double top, int rows)
+{
+    return planegrid{char(axis), other, from, to,          columns,
+                     bottom,     top,   rows, planesettle, planerun};
+}
+
+static void pointdone(const planepoint *p, void *)
+{
+    webpoint(p->k, p->j, p->c, p->a, p->b, p->period, p->lyap);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void planeband(int axis, double other, double from, double to,
+                                               int columns, double bottom, double top, int rows,
+                                               int j0, int j1)
+{
+    planegrid g = gridof(axis, other, from, to, columns, bottom, top, rows);
+    int chains = chainsofrow(&g);
+    plane(&g, j0 * chains, j1 * chains, 1, pointdone, nullptr);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void viewbegin(int axis, double other, double from, double to,
+                                               int columns, double bottom, double top, int rows)
+{
+    planegrid g = gridof(axis, other, from, to, columns, bottom, top, rows);
+    planebegin(&g);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void viewgrid(int axis, double other, double from, double to,
+                                              int columns, double bottom, double top, int rows)
+{
+    planegrid g = gridof(axis, other, from, to, columns, bottom, top, rows);
+    planegridof(&g);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void viewpoint(int k, int j, int period, double lyap)
+{
+    planepoint p{k, j, 0, 0, 0, period, lyap};
+    planepaint(&p);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void viewend()
+{
+    planeend();
+    webview(&picture[0][0][0], 3 * framew * frameh);
+}
+
+// What (a, b, c) does, as roessler-orbits --at says it, with the largest exponent after
+// each hundredth of its run; for its return map the first mapsize maxima after the same
+// transient; and a sketch of its attractor.
+extern "C" EMSCRIPTEN_KEEPALIVE void explain(double a, double b, double c)
 {
     constexpr int mapsize = 600, parts = 100;
     static double xm[mapsize];
+    static unsigned char rgba[4 * sketchsize * sketchsize];
     static answer an;
-    analyse(a0, b0, c, xm, periodmaxima, parts, &an); // as --at
-    orbit o = startat(a0, b0, c, startx, 0, 0);
+    analyse(a, b, c, xm, periodmaxima, parts, &an); // as --at
+    orbit o = startat(a, b, c, startx, 0, 0);
     settle(&o, firstsettle);
     int n = maxima(&o, xm, mapsize);
+    bool drawn = sketch(a, b, c, rgba);
     webexplained(an.period, an.l, an.dimension, an.cy.time, an.cy.m1, an.sp.half, an.sp.at,
-                 an.sp.running, xm, n);
+                 an.sp.running, xm, n, rgba, sketchsize, drawn);
 }

@@ -1,33 +1,56 @@
-// A worker of the page's orbit diagram (strip.js): the orbit core (core.js) off the
-// page's thread. The first message hands it the compiled module and its script,
-// { module, glue }; each one after it is a job, done in the order they come:
-//   { id, from, to, piece, rows }  the strip's columns of one piece, painted rows high: a
-//                                  message { id, k, c, rgba, xm, period } for each column
-//                                  as it is complete, then { id, done: true }
-//   { c }                          what c does: { c, period, l, dimension, time,
-//                                  multiplier, half, running, map }
+// A worker of the page (workers.js): the orbit core (core.js) off the page's thread. The
+// first message hands it the compiled module and its script, { module, glue }; each one
+// after it is a job, done in the order they come, whose results are sent as they are
+// complete, each with the job's id, and then { id, done: true }:
+//   { id, strip: { from, to, piece, rows } }   the strip's columns of one piece, painted
+//                                              rows high: { id, k, c, rgba, xm, period }
+//   { id, plane: { axis, other, from, to, columns, bottom, top, rows, j0, j1 } }
+//                                              rows j0...j1-1 of that plane, a message
+//                                              { id, points } for every few points, each
+//                                              [k, j, c, a, b, period, lyap]
+//   { id, explain: { a, b, c } }               what (a, b, c) does: { id, period, l,
+//                                              dimension, time, multiplier, half,
+//                                              running, map, sketch, size }
 
 import { startcore } from './core.js';
 
 let core = null;
 const waiting = [];
-let job = null; // the job at work, whose results the core's hooks send
+let job = null;    // the job at work, whose results the core's hooks send
+let points = [];   // the plane's points not yet sent
+const batch = 50;  // points a message
+
+function send() {
+  if (points.length) postMessage({ id: job.id, points });
+  points = [];
+}
 
 function work(next) {
   job = next;
-  if (job.c !== undefined) {
-    core.explain(job.c);
+  if (job.strip) {
+    const s = job.strip;
+    core.strip(s.from, s.to, s.piece, s.rows);
+  } else if (job.plane) {
+    const p = job.plane;
+    core.planeband(p.axis.charCodeAt(0), p.other, p.from, p.to, p.columns, p.bottom, p.top, p.rows,
+      p.j0, p.j1);
+    send();
   } else {
-    core.strip(job.from, job.to, job.piece, job.rows);
-    postMessage({ id: job.id, done: true });
+    const e = job.explain;
+    core.explain(e.a, e.b, e.c);
   }
+  postMessage({ id: job.id, done: true });
 }
 
 const hooks = {
   column(k, c, rgba, xm, period) {
     postMessage({ id: job.id, k, c, rgba: Uint8Array.from(rgba), xm: Float64Array.from(xm), period });
   },
-  explained(what) { postMessage(Object.assign({ c: job.c }, what)); },
+  point(k, j, c, a, b, period, lyap) {
+    points.push([k, j, c, a, b, period, lyap]);
+    if (points.length === batch) send();
+  },
+  explained(what) { postMessage(Object.assign({ id: job.id }, what)); },
 };
 
 onmessage = e => {

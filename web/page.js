@@ -1,13 +1,26 @@
 // The wiring of the page: the program (program.js) with its keys, buttons, slider and
-// link, and the orbit diagram under it (strip.js). The link gives c and, with r, the start
-// value of the first picture, and with from and to the strip's range:
-// index.html?c=5.7&r=24684&from=3&to=4. With no c the page asks with the program's own
-// prompt.
+// link; the orbit diagram under it (strip.js), the parameter plane (plane.js) and the
+// explanation of a point (explain.js), whose work the page's workers do (workers.js). The
+// link gives c and, with r, the start value of the first picture, with from and to the
+// strip's range, and with plane, pfrom, pto, pbottom and ptop the plane's:
+// index.html?c=5.7&r=24684&from=3&to=4&plane=b&pfrom=4&pto=8&pbottom=0.1&ptop=0.3. With
+// no c the page asks with the program's own prompt.
 
 import { orbitcore } from './core.js';
+import { after, explain, first } from './explain.js';
+import { abrange, viewer } from './numbers.js';
+import { coarse, defaults, fine, isdefault, plane, record as planes, showplane, startplane } from './plane.js';
 import { crange, inrange } from './range.js';
 import { begin, current, listeners, press, record, want } from './program.js';
-import { busy, columnmaxima, corefile, mark, range, record as strips, showrange, startstrip, whole } from './strip.js';
+import { columnmaxima, mark, range, record as strips, showrange, source, startstrip, whole } from './strip.js';
+import { addsource, busy, corefile } from './workers.js';
+
+// The workers' jobs, first things first.
+addsource(coarse); // the plane's coarse view, a second's work
+addsource(first);  // the explanation of what is on show, unless one worker has the strip to do
+addsource(source); // the strip
+addsource(after);  // the explanation, after the strip for a lone worker
+addsource(fine);   // the plane's fine view
 
 const $ = id => document.getElementById(id);
 const picture = $('picture');
@@ -19,6 +32,7 @@ record.strips = strips;
 record.core = orbitcore;
 record.maxima = columnmaxima;
 record.corefile = corefile;
+record.planes = planes;
 
 for (const id of ['slider', 'cvalue']) {
   $(id).min = String(crange.min);
@@ -26,14 +40,20 @@ for (const id of ['slider', 'cvalue']) {
   $(id).value = '5.7'; // until a link or an answer gives c
 }
 
-// Shows c in the slider and the number field, and on the strip.
+// Shows c in the slider and the number field, and on the strip, and explains it.
 function setc(text) {
   const c = Number(text);
   if (inrange(c)) {
     $('slider').value = String(c);
-    mark(c);
+    marks(c);
   }
   $('cvalue').value = text;
+}
+
+// The c on the picture, marked on the strip and explained at the viewer's a and b.
+function marks(c) {
+  mark(c);
+  explain({ a: viewer.a, b: viewer.b, c });
 }
 
 // The link to what is on the page: the picture's c and r, and the strip's range unless it
@@ -44,13 +64,16 @@ function link() {
   if (!shown) return;
   const [a, b] = range();
   const zoom = iswhole(a, b) ? '' : `&from=${a}&to=${b}`;
-  $('link').href = '?c=' + encodeURIComponent(shown.c) + '&r=' + shown.r + zoom;
+  const p = plane();
+  const map = isdefault(p) ? (p.axis === 'a' ? '' : '&plane=b')
+    : `&plane=${p.axis}&pfrom=${p.from}&pto=${p.to}&pbottom=${p.bottom}&ptop=${p.top}`;
+  $('link').href = '?c=' + encodeURIComponent(shown.c) + '&r=' + shown.r + zoom + map;
 }
 
 listeners.started = (c, r) => {
   shown = { c, r };
   $('start').textContent = String(r);
-  if (inrange(parseFloat(c))) mark(parseFloat(c)); // the leading number, as the program reads it
+  if (inrange(parseFloat(c))) marks(parseFloat(c)); // the leading number, as the program reads it
   link();
 };
 listeners.drawing = on => busy(on);
@@ -124,5 +147,28 @@ const qa = Number(query.get('from')), qb = Number(query.get('to'));
 const [a, b] = query.has('from') && query.has('to') && zoomable(qa, qb) ? [qa, qb] : whole;
 startstrip(pick, (x, y) => { if (zoomable(x, y)) zoom(x, y); }, a, b);
 zoom(a, b);
+
+// The plane's range: a drag, the switch of a or b up, or the button for the whole plane.
+function planeui(p) {
+  $('planeaxis').value = p.axis;
+  $('planewhole').disabled = isdefault(p);
+  link();
+}
+function planeto(p) {
+  showplane(p);
+  planeui(p);
+}
+$('planeaxis').addEventListener('change', e => planeto(defaults(e.target.value)));
+$('planewhole').addEventListener('click', () => planeto(defaults(plane().axis)));
+const inab = v => v >= abrange.min && v <= abrange.max;
+const axis = query.get('plane') === 'b' ? 'b' : 'a';
+const asked = Object.assign(defaults(axis), ...['from', 'to', 'bottom', 'top']
+  .filter(k => query.has('p' + k)).map(k => ({ [k]: Number(query.get('p' + k)) })));
+const planeok = inrange(asked.from) && inrange(asked.to) && asked.from < asked.to &&
+  inab(asked.bottom) && inab(asked.top) && asked.bottom < asked.top;
+// A click explains the point; on the viewer's own row it draws its c, which explains it
+// at the viewer's a and b, whose row it is.
+startplane((p, draw) => draw ? pick(String(p.c)) : explain(p), planeto, planeok ? asked : defaults(axis));
+planeui(plane());
 if (query.has('c')) setc(query.get('c'));
 begin(query.has('c') ? [query.get('c')] : [], { first: r });

@@ -1,14 +1,11 @@
 // The orbit diagram under the picture (#orbits): for each of its pixel columns a c, the
-// maxima of x that c's orbit reaches, computed and painted by the orbit core in workers
-// (orbitwork.js) and shown as they come; and the workers find what the c on the picture
-// does, which explain.js shows. The core
-// says where column k lies, as roessler-orbits --columns with as many columns has it.
-// Start reading at showrange().
+// maxima of x that c's orbit reaches, computed and painted by the orbit core in the
+// page's workers (workers.js) and shown as they come. The core says where column k lies,
+// as roessler-orbits --columns with as many columns has it. Start reading at showrange().
 
-import { compile, simd } from './compile.js';
-import { corefiles, startcore } from './core.js';
-import { explained, pending, periodtext, unexplained } from './explain.js';
+import { periodtext } from './explain.js';
 import { frame, whole } from './numbers.js';
+import { core, dispatch, letgo, onfail, withcore } from './workers.js';
 
 export { whole };
 
@@ -33,97 +30,29 @@ let filled = 0;        // columns come
 let generation = 0;    // of the strip's range: a worker's answer for an older one is dropped
 let marked = null;     // the c on the picture
 let hovered = -1;      // the column under the pointer
+let pieces = [];       // the strip's pieces still to hand out, in order
+let broken = false;    // the workers could not start
 
-// The workers. The page's own thread draws the picture: there is a worker for every other
-// core, and the rest of the cores are used while no picture is drawn. The first picture
-// is drawn while the browser is still busy with the page on another core: until the
-// program first stops drawing, there are workers only for the cores beyond two. The
-// page's own instance of the core (local) says where the columns lie and how the strip
-// is split; it is compiled when the first worker is wanted.
-let compiled = null;
-let local = null;
-let loading = false;      // the orbit core is being fetched and compiled
-const files = corefiles(simd()); // with the browser's vectors when it has them
-const pool = [];
-const cores = navigator.hardwareConcurrency || 2;
-const base = Math.max(1, cores - 1);
-const early = Math.max(0, cores - 2);
-const most = Math.max(base, Math.min(cores, 8));
-let quiet = false;        // no picture is being drawn now
-let first = true;         // the program has not yet stopped drawing: its first picture is to come
-let pieces = [];          // the strip's pieces still to hand out, in order
-let explainwanted = null; // the c whose explanation is still to be asked for
-let explaining = null;    // the c being explained, or explained
-let broken = null;        // why the workers could not start
-
-function hire() {
-  const w = new Worker('orbitwork.js', { type: 'module' });
-  const me = { w, job: null };
-  w.onmessage = e => heard(me, e.data);
-  w.onerror = e => fail(e.message || 'a worker failed');
-  w.postMessage({ module: compiled, glue: files.glue });
-  pool.push(me);
-  return me;
-}
-
-function fail(why) {
-  broken = why;
+onfail(why => {
+  broken = true;
   strip.setAttribute('aria-busy', 'false');
   $('stripnote').textContent = 'The orbit diagram could not be computed here: ' + why;
-  unexplained();
-}
+});
 
-// Gives every free worker the next job: the explanation of the current c first, unless
-// a lone worker has the strip to fill in, which a newcomer sees first. The orbit core is
-// fetched when the first worker is wanted.
-function dispatch() {
-  if (broken) return;
-  const wanted = quiet ? most : first ? early : base;
-  if (!wanted) return;
-  if (!local) {
-    if (!loading)
-      compile(files.wasm)
-        .then(m => { compiled = m; return startcore(m, files.glue); })
-        .then(core => {
-          local = core;
-          if (!pieces.length && filled === 0) pieces = order();
-          dispatch();
-        }, e => fail(e.message));
-    loading = true;
-    return;
-  }
-  while (pool.length < wanted) hire();
-  for (let i = 0; i < pool.length; i++) {
-    const me = pool[i];
-    if (me.job) continue;
-    if (explainwanted !== null && (pool.length > 1 || !pieces.length)) {
-      me.job = { c: explainwanted };
-      explaining = explainwanted;
-      explainwanted = null;
-    } else if (pieces.length && i < wanted) {
-      me.job = { id: generation, from, to, piece: pieces.shift(), rows: areah };
-    } else {
-      continue;
-    }
-    me.w.postMessage(me.job);
-  }
-}
-
-function heard(me, m) {
-  if (m.error) return fail(m.error);
-  if (m.k !== undefined) {
-    if (m.id === generation) column(m.k, m.rgba, m.xm, m.period);
-    return;
-  }
-  if (m.done || m.map) me.job = null;
-  if (m.map && m.c === explaining && m.c === marked) explained(m);
-  dispatch();
-}
+// The jobs: the pieces of the strip on show, in order.
+export const source = {
+  next() {
+    return pieces.length ? { id: generation, strip: { from, to, piece: pieces.shift(), rows: areah } } : null;
+  },
+  heard(m) {
+    if (m.k !== undefined && m.id === generation) column(m.k, m.rgba, m.xm, m.period);
+  },
+};
 
 // The order the pieces are handed out in: spread across the strip, so that it fills in
 // everywhere at once (bit-reversed, the rest in order after a power of two).
-function order() {
-  const n = local.pieces(), bits = Math.max(1, Math.ceil(Math.log2(n)));
+function order(n) {
+  const bits = Math.max(1, Math.ceil(Math.log2(n)));
   const rev = i => parseInt(i.toString(2).padStart(bits, '0').split('').reverse().join(''), 2);
   return Array.from({ length: 2 ** bits }, (_, i) => rev(i)).filter(i => i < n);
 }
@@ -138,13 +67,13 @@ export function showrange(a, b) {
   filled = 0;
   record.push({ from, to, start: performance.now(), first: null, end: null });
   strip.setAttribute('aria-busy', broken ? 'false' : 'true');
-  pieces = local ? order() : [];
+  pieces = [];
   // a worker at a piece of the old range is let go: a new one starts at once
-  for (let i = pool.length - 1; i >= 0; i--)
-    if (pool[i].job && pool[i].job.piece !== undefined) {
-      pool[i].w.terminate();
-      pool.splice(i, 1);
-    }
+  letgo(source, job => job.strip !== undefined);
+  withcore(local => {
+    if (filled === 0 && !pieces.length) pieces = order(local.pieces());
+    dispatch();
+  });
   draw();
   dispatch();
 }
@@ -174,7 +103,7 @@ function later() {
 }
 
 // Column k's c (null until the core is there), and the column of c (-1 outside the strip).
-export const cof = k => local ? local.stripc(from, to, k) : null;
+export const cof = k => core() ? core().stripc(from, to, k) : null;
 const colof = c => { const k = Math.floor((c - from) / (to - from) * columns); return k >= 0 && k < columns ? k : -1; };
 
 // Steps for the axis of c: 1, 2 or 5 times a power of ten, some six across the strip.
@@ -239,21 +168,10 @@ function hover(k) {
   out.textContent = c === null ? '' : `c = ${c}: ${p === undefined ? 'not computed yet' : periodtext(p)}`; // the c a click gives
 }
 
-// Marks c on the strip and explains it under the strip.
+// Marks c on the strip.
 export function mark(c) {
   marked = c;
   draw();
-  if (broken || (c === explaining && explainwanted === null)) return;
-  explainwanted = c;
-  pending();
-  dispatch();
-}
-
-// Whether pictures are being drawn: the cores beyond the workers' own are used only while not.
-export function busy(drawing) {
-  quiet = !drawing;
-  if (!drawing) first = false;
-  dispatch();
 }
 
 // Starts the strip: onpick(c) is called with the text of a column's c on a click, a drag
@@ -268,7 +186,7 @@ export function startstrip(onpick, onzoom, a = whole[0], b = whole[1]) {
       mode = 'zoom';
       band = [k, k];
       draw();
-    } else if (local) {
+    } else if (core()) {
       mode = 'pick';
       onpick(String(cof(k)));
     }
@@ -301,15 +219,10 @@ export function startstrip(onpick, onzoom, a = whole[0], b = whole[1]) {
   strip.addEventListener('pointercancel', up);
   strip.addEventListener('pointerleave', () => { if (!mode) hover(-1); });
 
-  if (typeof Worker === 'undefined' || typeof WebAssembly === 'undefined') {
-    fail('this browser runs no workers');
-    return;
-  }
   showrange(a, b);
 }
 
 export const range = () => [from, to];
 
-// For the tests: the maxima of column k of the strip on show, and which core computes them.
+// For the tests: the maxima of column k of the strip on show.
 export const columnmaxima = k => maxima[k] ? Array.from(maxima[k]) : null;
-export const corefile = () => files.wasm;

@@ -505,8 +505,9 @@ function orbits(args) {
 
 // The command's row for the c given as text: its period ('2' or 'chaotic'), exponents,
 // dimension, and a cycle's time and multiplier.
-async function at(c) {
-  const [, period, l1, l2, l3, dimension, time, multiplier] = (await orbits(['--at', c])).trim().split('\n')[1].split(',');
+async function at(c, a = '0.2', b = '0.2') {
+  const [, period, l1, l2, l3, dimension, time, multiplier] =
+    (await orbits(['--a', a, '--b', b, '--at', c])).trim().split('\n')[1].split(',');
   return { period, lyap: Number(l1), l: [l1, l2, l3].map(Number), dimension: Number(dimension), time, multiplier };
 }
 
@@ -547,6 +548,7 @@ async function explained(page) {
   return page.evaluate(() => {
     const $ = id => document.getElementById(id);
     return {
+      at: $('explainat').textContent,
       period: $('period').textContent,
       lyap: $('lyapunov').textContent,
       value: Number($('lyapunov').dataset.value),
@@ -560,9 +562,10 @@ async function explained(page) {
 }
 
 // The page's numbers are the command's, each to the places the command writes.
-async function assertcommand(page, c) {
-  const [shown, cmd] = await Promise.all([explained(page), at(c)]);
-  const what = `c = ${c}: the page ${JSON.stringify(shown)}, the command ${JSON.stringify(cmd)}`;
+async function assertcommand(page, c, a = '0.2', b = '0.2') {
+  const [shown, cmd] = await Promise.all([explained(page), at(c, a, b)]);
+  const what = `c = ${c}, a = ${a}, b = ${b}: the page ${JSON.stringify(shown)}, the command ${JSON.stringify(cmd)}`;
+  assert.equal(shown.at, a === '0.2' && b === '0.2' ? `c = ${c}` : `c = ${c}, a = ${a}, b = ${b}`, what);
   assert.equal(shown.period, cmd.period === 'chaotic' ? 'chaotic' : `period ${cmd.period}`, what);
   assert.ok(Math.abs(shown.value - cmd.lyap) <= 0.00005 + 1e-12, what);
   assert.equal(shown.lyap, (Math.abs(shown.value) < 0.0005 ? 0 : shown.value).toFixed(3), what);
@@ -788,7 +791,155 @@ describe('the orbit diagram under the picture', () => {
     assert.equal(await page.$eval('#stripnote', e => e.textContent), 'The orbit diagram could not be computed here: orbits.wasm: 404');
     assert.deepEqual(await page.evaluate(() => [document.getElementById('explain').getAttribute('aria-busy'),
       document.getElementById('lyapunov').textContent]), ['false', ''], 'the page still waits for an explanation');
+    assert.equal(await page.$eval('#plane', e => e.getAttribute('aria-busy')), 'false', 'the plane still waits');
     await assertmodel(await canvaspng(page, 'nocore.png'), 5.7, 24684);
+  });
+});
+
+// The parameter plane beside the picture.
+
+// Waits until plane n (one more for each new range) is complete; returns its record.
+async function planedone(page, n) {
+  await until(page, `plane ${n} complete`, k => {
+    const p = window.roessler.planes;
+    return p.length >= k && p[k - 1].end !== null &&
+      document.getElementById('plane').getAttribute('aria-busy') === 'false';
+  }, n);
+  return page.evaluate(k => window.roessler.planes[k - 1], n);
+}
+
+// The command's plane of range p ({ axis, other, from, to, bottom, top }) on the page's
+// fine grid: its PNG file and its CSV rows, row by row from the bottom.
+async function commandplane(p, name) {
+  const png = path.join(tmp, name + '.png'), csv = path.join(tmp, name + '.csv');
+  await orbits(['--plane', p.axis, p.axis === 'a' ? '--b' : '--a', String(p.other), '--from', String(p.from),
+    '--to', String(p.to), '--bottom', String(p.bottom), '--top', String(p.top), '--columns', '200',
+    '--rows', '150', '--png', png, '--csv', csv]);
+  return { png, rows: fs.readFileSync(csv, 'utf8').trim().split('\n').slice(1).map(l => l.split(',')) };
+}
+
+// The pixels of #plane that differ from those of the PNG file, decoded by the browser:
+// how many, and the first few as [x, y, page, file].
+const planediff = (page, file) => page.evaluate(async url => {
+  const img = new Image();
+  img.src = url;
+  await img.decode();
+  const pen = new OffscreenCanvas(img.width, img.height).getContext('2d');
+  pen.drawImage(img, 0, 0);
+  const want = pen.getImageData(0, 0, img.width, img.height).data;
+  const canvas = document.getElementById('plane');
+  if (canvas.width !== img.width || canvas.height !== img.height) return { size: [canvas.width, canvas.height] };
+  const got = canvas.getContext('2d').getImageData(0, 0, img.width, img.height).data;
+  let n = 0;
+  const first = [];
+  for (let i = 0; i < want.length; i += 4)
+    if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2] || got[i + 3] !== want[i + 3]) {
+      if (n++ < 5) first.push([i / 4 % img.width, Math.floor(i / 4 / img.width), [...got.slice(i, i + 4)], [...want.slice(i, i + 4)]]);
+    }
+  return { n, first };
+}, 'data:image/png;base64,' + fs.readFileSync(file).toString('base64'));
+
+// Where point (k, j) of the 200×150 grid is on the screen, once the plane is in view.
+const planepoint = (page, k, j) => page.$eval('#plane', async (e, [k, j]) => {
+  const { planearea: area } = await import('./numbers.js'); // as roessler-orbits --plane draws it
+  e.scrollIntoView({ block: 'center' });
+  const r = e.getBoundingClientRect();
+  const x = area.left + (k + 0.5) * (area.right - area.left + 1) / 200;
+  const y = area.bottom + 1 - (j + 0.5) * (area.bottom - area.top + 1) / 150;
+  return [r.left + x / 800 * r.width, r.top + y / 600 * r.height];
+}, [k, j]);
+
+const periodtext = p => ({ chaotic: 'chaotic', rest: 'at rest', escapes: 'escapes' })[p] || `period ${p}`;
+
+describe('the parameter plane beside the picture', () => {
+  test('it comes coarse, then fine: the command\'s --plane on the same grid, pixel for pixel, and the pointer reads it', async t => {
+    const page = await open(t, '?c=5.7&r=1');
+    const p = await planedone(page, 1);
+    const what = JSON.stringify(p);
+    assert.deepEqual(p.range, { axis: 'a', other: 0.2, from: 4, to: 14, bottom: 0.1, top: 0.35 }, what);
+    assert.ok(p.coarse !== null && p.coarse < p.end, 'no coarse view before the fine one: ' + what);
+    const cmd = await commandplane(p.range, 'plane-a');
+    assert.deepEqual(await planediff(page, cmd.png), { n: 0, first: [] }, 'the page\'s plane and the command\'s PNG');
+    // the viewer's own row, the shrimp-rich top left, a point of chaos, the last point
+    for (const [k, j] of [[130, 60], [20, 140], [180, 20], [199, 149]]) {
+      await page.mouse.move(...await planepoint(page, k, j));
+      const text = await page.$eval('#planehover', e => e.textContent);
+      const [c, a, b, period, lyap] = cmd.rows[j * 200 + k];
+      const m = /^c = ([^,]+), a = ([^,]+), b = ([^:]+): ([^,]+)(?:, exponent (.*))?$/.exec(text);
+      const where = `point (${k}, ${j}): the page '${text}', the command ${cmd.rows[j * 200 + k]}`;
+      assert.ok(m, where);
+      [c, a, b].forEach((v, i) => assert.ok(Math.abs(Number(m[i + 1]) - Number(v)) <= 1e-9 * Number(v), where));
+      assert.equal(m[4], periodtext(period), where);
+      assert.equal(m[5], period === 'escapes' ? undefined : lyap, where);
+    }
+  });
+
+  test('a click explains the point with the command\'s numbers; on the viewer\'s row it draws that c', async t => {
+    const page = await open(t, '?c=5.7&r=1');
+    await pictures(page, 1);
+    await planedone(page, 1);
+    const centre = (lo, hi, n, i) => String(lo + (i + 0.5) * (hi - lo) / n);
+    const [k, j] = [30, 120], c = centre(4, 14, 200, k), a = centre(0.1, 0.35, 150, j);
+    await page.mouse.click(...await planepoint(page, k, j));
+    await assertcommand(page, c, a, '0.2');
+    assert.equal(await page.evaluate(() => window.roessler.pictures.length), 1, 'the click drew a picture');
+    const sketch = await page.$eval('#sketch', e => {
+      const d = e.getContext('2d').getImageData(0, 0, e.width, e.height).data;
+      let lit = 0;
+      for (let i = 0; i < d.length; i += 4) lit += d[i] + d[i + 1] + d[i + 2] > 60;
+      return lit;
+    });
+    assert.ok(sketch > 100, `the attractor's sketch has ${sketch} lit pixels`);
+
+    // row 60 holds a = 0.2, the viewer's own family: the click draws c there
+    const c2 = centre(4, 14, 200, 77);
+    await page.mouse.click(...await planepoint(page, 77, 60));
+    const r = await picturefor(page, c2);
+    await assertcommand(page, c2);
+    await assertmodel(await canvaspng(page, 'plane-click.png'), Number(c2), r);
+  });
+
+  test('a drag zooms, the link keeps it, b goes up by the switch, and Whole plane goes back', async t => {
+    const page = await open(t, '?c=5.7&r=5');
+    await pictures(page, 1);
+    await planedone(page, 1);
+    const [x0, y0] = await planepoint(page, 40, 100), [x1, y1] = await planepoint(page, 90, 60);
+    await page.mouse.move(x0, y0);
+    await page.mouse.down();
+    await page.mouse.move((x0 + x1) / 2, (y0 + y1) / 2);
+    await page.mouse.move(x1, y1);
+    await page.mouse.up();
+    const p = await planedone(page, 2);
+    const z = p.range, what = JSON.stringify(p);
+    // the columns 40...90 and rows 60...100 it spans, each end to a thousandth of the span
+    assert.ok(Math.abs(z.from - 6) <= 0.03 && Math.abs(z.to - 8.55) <= 0.03 && Math.abs(z.bottom - 0.2) <= 0.003 &&
+      Math.abs(z.top - 0.2683) <= 0.003 && z.axis === 'a' && z.other === 0.2, what);
+    for (const [v, places] of [[z.from, 3], [z.to, 3], [z.bottom, 5], [z.top, 5]])
+      assert.equal(v, Number(v.toFixed(places)), `not to a thousandth of the span: ${what}`);
+    const zoom = `&plane=a&pfrom=${z.from}&pto=${z.to}&pbottom=${z.bottom}&ptop=${z.top}`;
+    assert.equal(await page.$eval('#link', e => e.getAttribute('href')), '?c=5.7&r=5' + zoom);
+    assert.equal(await page.$eval('#planewhole', e => e.disabled), false);
+    assert.equal(await page.evaluate(() => window.roessler.pictures.length), 1, 'the drag drew a picture');
+    const cmd = await commandplane(z, 'plane-zoom');
+    assert.deepEqual(await planediff(page, cmd.png), { n: 0, first: [] }, 'the zoomed plane and the command\'s PNG');
+
+    // the link opens the zoom
+    const again = await open(t, '?c=5.7&r=5' + zoom);
+    assert.deepEqual((await again.evaluate(() => window.roessler.planes[0])).range, z);
+    await again.close();
+
+    const whole = { axis: 'a', other: 0.2, from: 4, to: 14, bottom: 0.1, top: 0.35 };
+    await page.click('#planewhole');
+    await until(page, 'the whole plane', () => window.roessler.planes.length === 3);
+    assert.deepEqual(await page.evaluate(() => window.roessler.planes[2].range), whole);
+    assert.equal(await page.$eval('#link', e => e.getAttribute('href')), '?c=5.7&r=5');
+    assert.equal(await page.$eval('#planewhole', e => e.disabled), true);
+
+    await page.selectOption('#planeaxis', 'b');
+    await until(page, 'the plane of b', () => window.roessler.planes.length === 4);
+    assert.deepEqual(await page.evaluate(() => window.roessler.planes[3].range), Object.assign(whole, { axis: 'b' }));
+    assert.equal(await page.$eval('#link', e => e.getAttribute('href')), '?c=5.7&r=5&plane=b');
+    assert.equal(await page.$eval('#planewhole', e => e.disabled), true);
   });
 });
 

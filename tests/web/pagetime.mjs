@@ -11,7 +11,8 @@
 // picture), once as it is; which comes first alternates. From the page's clock it takes:
 // page load (navigation start) to the last stamp "t = 1000.0" on the page, both ways; the
 // pass alone; page load to the orbit diagram's first and last column; a zoom by the fields
-// (from the submit to the zoomed strip's last column); then a redraw by the key R, and a
+// (from the submit to the zoomed strip's last column); page load to the parameter plane's
+// coarse view and to its fine one, complete; then a redraw by the key R, and a
 // redraw by the slider (from the input event to the new picture's last stamp); then the
 // same link again in the same tab, everything cached: load to the last stamp and the
 // pass; and the CPU time the browser's processes spent from the link to the last stamp
@@ -32,8 +33,8 @@
 // a first visit to the last stamp at most 0.5 times the window's launch to its last
 // stamp, a cached one at most 0.35 times; the first pass within 1.5 times the pass of a
 // redraw by R; the first picture with the strip within 1.25 times the one without, the
-// strip complete within 4 s of page load, a zoom within 2 s (exit status 1 when it does
-// not).
+// strip complete within 4 s of page load, a zoom within 2 s, the plane's coarse view
+// within 2 s and its fine one within 60 s (exit status 1 when it does not).
 
 import { chromium } from 'playwright-core';
 import { spawn, spawnSync } from 'node:child_process';
@@ -168,6 +169,7 @@ async function until(page, fn, arg) {
 }
 const pictures = n => { const p = window.roessler && window.roessler.pictures; return p && p.length >= n && p[n - 1].end !== null && p; };
 const strips = n => { const s = window.roessler.strips; return s.length >= n && s[n - 1].end !== null && s; };
+const planes = () => { const p = window.roessler.planes; return p[0].end !== null && p; };
 
 // The frames of picture p: how many presents, and how long the pass waited in them.
 function frames(p, presents) {
@@ -250,6 +252,7 @@ async function measure(dir, url, i) {
   });
   p = await until(page, pictures, 3);
   const st = await page.evaluate(() => window.roessler.strips);
+  const pl = await until(page, planes);
   const redrawn = await page.evaluate(() => window.watched.presents);
   // The same link again, in the same tab: everything is cached.
   await page.goto(url);
@@ -257,7 +260,7 @@ async function measure(dir, url, i) {
   await context.close();
   const row = {
     alone: first ?? await alone(url), load: p[0].end, pass: p[0].end - p[0].start, strip: st[0].end, column: st[0].first,
-    zoom: st[1].end - zoomed, key: p[1].end - t1, keypass: p[1].end - p[1].start, slider: p[2].end - slid,
+    zoom: st[1].end - zoomed, coarse: pl[0].coarse, plane: pl[0].end, key: p[1].end - t1, keypass: p[1].end - p[1].start, slider: p[2].end - slid,
     cached: q[0].end, cachedpass: q[0].end - q[0].start,
     cpu: cpu.browser + cpu.renderer + cpu.gpu + cpu.other, cpubrowser: cpu.browser, cpurenderer: cpu.renderer, cpugpu: cpu.gpu,
     html: seen.html, wasm: seen.wasm, compiled: seen.compiled, instantiate: seen.instantiate, start: p[0].start,
@@ -272,6 +275,7 @@ const show = (row, label) => `  ${label}:  load to t = 1000.0 ${s3(row.load)} ($
   (native ? `   window ${s3(row.window)}` : '') +
   `\n          html ${s3(row.html)}   wasm ${s3(row.wasm)}   compiled ${s3(row.compiled)}   instantiate ${s3(row.instantiate)}` +
   `   t = 0 ${s3(row.start)}   first column ${s3(row.column)}   strip ${s3(row.strip)}   zoom ${s3(row.zoom)}` +
+  `   plane: coarse ${s3(row.coarse)}, fine ${s3(row.plane)}` +
   `   R ${s3(row.key)} (pass ${s3(row.keypass)}, ${row.keyframes} frames, ${s3(row.keywaited)} waiting)   slider ${s3(row.slider)}` +
   `\n          CPU to t = 1000.0 ${s3(row.cpu)}: the browser's own ${s3(row.cpubrowser)}, the pages' ${s3(row.cpurenderer)},` +
   ` the frames' (gpu) ${s3(row.cpugpu)}`;
@@ -315,7 +319,9 @@ try {
       [`the first picture with the strip ${(m('load') / m('alone')).toFixed(2)} times the one without (at most 1.25)`,
         m('load') <= 1.25 * m('alone')],
       [`the strip complete ${s3(m('strip'))} after page load (at most 4 s)`, m('strip') <= 4000],
-      [`a zoom complete in ${s3(m('zoom'))} (at most 2 s)`, m('zoom') <= 2000]);
+      [`a zoom complete in ${s3(m('zoom'))} (at most 2 s)`, m('zoom') <= 2000],
+      [`the plane's coarse view complete ${s3(m('coarse'))} after page load (at most 2 s)`, m('coarse') <= 2000],
+      [`its fine view complete ${s3(m('plane'))} after page load (at most 60 s)`, m('plane') <= 60000]);
     for (const [what, ok] of verdicts) {
       console.log(`  ${ok ? 'within budget' : 'OVER BUDGET'}: ${what}`);
       budget &&= ok;
