@@ -1,5 +1,6 @@
 // What the orbit work costs: the default diagram (c from 2 to 20 in 800 columns) and its
-// period doublings, on one thread and on two, with the wall time per column; a step of
+// period doublings, on one thread and on two, with the wall time per column; a quarter of
+// the default parameter plane, with the wall time per point; a step of
 // many orbits with each instruction set this processor runs, beside the processor's own
 // limit, a loop of independent additions and multiplications of the same width; and what
 // roessler-orbits --at 5.7 and --cycle 1 --at 5.7 compute, beside the largest exponent
@@ -18,6 +19,7 @@
 #include "orbits/diagram.h"
 #include "orbits/doubling.h"
 #include "orbits/lanes.h"
+#include "orbits/plane.h"
 #include "orbits/simd.h"
 #include "trajectory/model.h"
 
@@ -38,6 +40,22 @@ static void BM_diagram(benchmark::State &bs)
         double(n) * bs.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_diagram)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A quarter of the default plane's rows, over its whole range of c and a: every kind of
+// point, chaos, cycles and the shrimps' edges, with the wall time per point.
+static void donepoint(const planepoint *, void *) {}
+
+static void BM_plane(benchmark::State &bs)
+{
+    planegrid g = {'a',         b0,       planefrom,     planeto,     planecolumns,
+                   planebottom, planetop, planerows / 4, planesettle, planerun};
+    for (auto _ : bs)
+        plane(&g, 0, g.rows * chainsofrow(&g), int(bs.range(0)), donepoint, nullptr);
+    bs.counters["per_point"] =
+        benchmark::Counter(double(g.columns) * g.rows * bs.iterations(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_plane)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime();
 
 // One Runge-Kutta step of an orbit, with the instruction set of the argument: many
 // orbits of the attractor stepped at once, as the diagram's kernel steps them.

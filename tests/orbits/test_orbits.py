@@ -564,12 +564,15 @@ class Plane(unittest.TestCase):
 
 class Everywhere(unittest.TestCase):
     """The same numbers, bit for bit, whatever instruction set steps the orbits and however
-    many threads: the baseline every amd64 runs (sse2), the scalar step, and the best this
-    processor has (the default)."""
+    many threads: the baseline every amd64 runs (sse2), the scalar step, the best this
+    processor has (the default), and AVX2 where that is AVX-512."""
 
     def test_the_same_files_on_every_target_and_thread_count(self):
         runs = [["--simd", "scalar", "--threads", "1"], ["--simd", "sse2", "--threads", "2"],
                 ["--simd", "sse2", "--threads", "1"], ["--threads", "2"], ["--threads", "1"]]
+        with open("/proc/cpuinfo") as f:
+            if " avx512f" in f.read():  # then the default is AVX-512: AVX2 as well
+                runs.append(["--simd", "avx2", "--threads", "2"])
         seen = {}
         for args in runs:
             with self.subTest(args=args), tempfile.TemporaryDirectory() as d:
