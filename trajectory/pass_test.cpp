@@ -68,6 +68,12 @@ static int level(double z, int k)
     return v <= 0 ? 0 : v >= 255 ? 255 : int(v);
 }
 
+// Keeps the height of point n in the array zs.
+static void keepz(int n, double, double, double, double z, void *zs)
+{
+    static_cast<double *>(zs)[n] = z;
+}
+
 // Every point's colour, all four components, for its own time t = dt*n: brightness
 // (0.8 t/tmax + 0.2) 0.0039, green and blue by height, alpha 0. The heights come from
 // the same start followed by the trajectory loop; glibc's rand gives 31 bits, so the
@@ -87,8 +93,7 @@ TEST(Pass, EveryPointsColour)
         double x = (r / 32768.0 - 0.5) * 0.001 - 3.0;
         ASSERT_EQ(startof(startr(r << 16)), x);
         ASSERT_EQ(startr(randof(r)), r);
-        trajectory(
-            x, [](int n, double, double, double, double z, void *) { zs[n] = z; }, nullptr);
+        trajectory(x, keepz, zs);
         for (int n = 0; n <= 500000; n++) {
             double f = (0.8 * (0.002 * n) / 1000.0 + 0.2) * 0.0039;
             const glfake::vertex &v = glfake::vertices[first + n];

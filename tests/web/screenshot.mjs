@@ -1,6 +1,7 @@
-// Takes a screenshot of the page once its first picture and its orbit diagram are
-// complete, down to the end of its text: as a phone shows it (360×740, touch), or in a desktop window WIDTH pixels
-// wide. docs/page-phone.png and docs/page.png are made with it (npm ci in this folder first).
+// Takes a screenshot of the page once its first picture, its orbit diagram, the
+// explanation and the parameter plane are complete, down to the end of its text: as a
+// phone shows it (360×740, touch), or in a desktop window WIDTH pixels wide.
+// docs/page-phone.png and docs/page.png are made with it (npm ci in this folder first).
 //
 // usage: node screenshot.mjs URL OUT.png [WIDTH]
 //
@@ -16,7 +17,7 @@ if (!url || !out || (width !== undefined && !/^\d+$/.test(width))) {
 }
 const screen = width === undefined
   ? { viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true }
-  : { viewport: { width: Number(width), height: 1600 } };
+  : { viewport: { width: Number(width), height: 2400 } };
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
   headless: true,
@@ -28,7 +29,8 @@ try {
   await page.waitForFunction(() => {
     const p = window.roessler.pictures;
     return p.length && p[0].end !== null && document.getElementById('orbits').getAttribute('aria-busy') === 'false' &&
-      document.getElementById('explain').getAttribute('aria-busy') === 'false';
+      document.getElementById('explain').getAttribute('aria-busy') === 'false' &&
+      document.getElementById('plane').getAttribute('aria-busy') === 'false';
   }, null, { timeout: 120000 });
   const bottom = await page.evaluate(() => Math.ceil(document.body.getBoundingClientRect().bottom) + 16);
   const { width: w, height: h } = screen.viewport;
