@@ -9,6 +9,10 @@
 
 #include <type_traits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 typedef double v2 __attribute__((vector_size(16))); // SSE2, or WebAssembly's 128 bits
 typedef double v4 __attribute__((vector_size(32))); // AVX2
 typedef double v8 __attribute__((vector_size(64))); // AVX-512
@@ -32,6 +36,33 @@ template <class V> __attribute__((always_inline)) inline void setlane(V *v, int 
 template <class V> __attribute__((always_inline)) inline V splat(double x) { return V{} + x; }
 template <> __attribute__((always_inline)) inline double splat<double>(double x) { return x; }
 
+// Returns the lanes of mask m, -1 in a lane that holds and 0 elsewhere, one bit each from
+// lane 0 up: each lane's bit, then the halves folded onto each other with whole-vector
+// operations. The tests of a step run at every step of every vector, and gathering the
+// bits lane by lane cost more than the step's own additions.
+template <class M> __attribute__((always_inline)) inline unsigned bitsof(M m)
+{
+    if constexpr (sizeof(M) == 16) {
+        m &= M{1, 2};
+        m |= __builtin_shufflevector(m, m, 1, 0);
+    } else if constexpr (sizeof(M) == 32) {
+        m &= M{1, 2, 4, 8};
+        m |= __builtin_shufflevector(m, m, 2, 3, 0, 1);
+        m |= __builtin_shufflevector(m, m, 1, 0, 3, 2);
+    } else {
+        static_assert(sizeof(M) == 64, "vectors of 2, 4 or 8 lanes");
+        m &= M{1, 2, 4, 8, 16, 32, 64, 128};
+        m |= __builtin_shufflevector(m, m, 4, 5, 6, 7, 0, 1, 2, 3);
+        m |= __builtin_shufflevector(m, m, 2, 3, 0, 1, 6, 7, 4, 5);
+        m |= __builtin_shufflevector(m, m, 1, 0, 3, 2, 5, 4, 7, 6);
+    }
+    return unsigned(m[0]);
+}
+// AVX-512 compares into mask registers, which are the bits already: without AVX512DQ a
+// compiler turns them into a vector of -1 and 0 lane by lane. So each test has an
+// AVX-512 form of its own, the same comparisons (ordered, as < > <= >= are: false for a
+// NaN), not always inlined: it is inlined where the AVX-512 kernel flattens its code.
+
 // Returns the lanes, one bit each from lane 0 up, where b peaks between a and d: b > a and
 // b >= d, the test of a maximum of three samples.
 __attribute__((always_inline)) inline unsigned peaks(double a, double b, double d)
@@ -40,12 +71,14 @@ __attribute__((always_inline)) inline unsigned peaks(double a, double b, double 
 }
 template <class V> __attribute__((always_inline)) inline unsigned peaks(V a, V b, V d)
 {
-    auto m = (b > a) & (b >= d);
-    unsigned bits = 0;
-    for (int i = 0; i < width<V>; i++)
-        bits |= unsigned(m[i] & 1) << i;
-    return bits;
+    return bitsof((b > a) & (b >= d));
 }
+#if defined(__x86_64__)
+__attribute__((target("avx512f"))) inline unsigned peaks(v8 a, v8 b, v8 d)
+{
+    return unsigned(_mm512_cmp_pd_mask(b, a, _CMP_GT_OQ) & _mm512_cmp_pd_mask(b, d, _CMP_GE_OQ));
+}
+#endif
 
 // Steps the n orbits (x[i], y[i], z[i]) of (a[i], b[i], c[i]) by steps Runge-Kutta steps
 // each, in place, with the vectors of instruction set s (orbits/simd.h), which must run
@@ -100,12 +133,15 @@ __attribute__((always_inline)) inline unsigned outside(V x, V y, V z, double siz
 {
     // the magnitudes; -0 for 0 is no matter, as the sum is only held to size
     V s = (x < 0 ? -x : x) + (y < 0 ? -y : y) + (z < 0 ? -z : z);
-    auto in = s < size;
-    unsigned out = 0;
-    for (int i = 0; i < width<V>; i++)
-        out |= unsigned(!(in[i] & 1)) << i;
-    return out;
+    return bitsof(~(s < size));
 }
+#if defined(__x86_64__)
+__attribute__((target("avx512f"))) inline unsigned outside(v8 x, v8 y, v8 z, double size)
+{
+    v8 s = (x < 0 ? -x : x) + (y < 0 ? -y : y) + (z < 0 ? -z : z);
+    return unsigned(_mm512_cmp_pd_mask(s, _mm512_set1_pd(size), _CMP_NLT_UQ));
+}
+#endif
 
 // Returns the lanes where x' = -y - z passes 0 downwards from g0 to g1: a crossing of the
 // section of x maxima within the step.
@@ -115,9 +151,13 @@ __attribute__((always_inline)) inline unsigned crossings(double g0, double g1)
 }
 template <class V> __attribute__((always_inline)) inline unsigned crossings(V g0, V g1)
 {
-    auto m = (g0 > 0) & (g1 <= 0);
-    unsigned bits = 0;
-    for (int i = 0; i < width<V>; i++)
-        bits |= unsigned(m[i] & 1) << i;
-    return bits;
+    return bitsof((g0 > 0) & (g1 <= 0));
 }
+#if defined(__x86_64__)
+__attribute__((target("avx512f"))) inline unsigned crossings(v8 g0, v8 g1)
+{
+    const __m512d zero = _mm512_setzero_pd();
+    return unsigned(_mm512_cmp_pd_mask(g0, zero, _CMP_GT_OQ) &
+                    _mm512_cmp_pd_mask(g1, zero, _CMP_LE_OQ));
+}
+#endif
