@@ -1,0 +1,16 @@
+// roessler-orbits: one process, the only rank.
+
+#include <cstdlib>
+
+#include "orbits/files.h"
+#include "orbits/ranks.h"
+
+const char *me = "roessler-orbits";
+
+void startranks(int *, char ***) {}
+bool clustered() { return false; }
+int rankof() { return 0; }
+int rankcount() { return 1; }
+void share(void *, long) {}
+void gather(void *, const long *) {}
+void endranks(int status, bool) { exit(status); }
