@@ -18,6 +18,9 @@ struct options {
     const char *resume; // the plane's checkpoint directory, or null
 };
 
+// Prints the synopsis and what each option does on stdout.
+void help();
+
 // Returns c from text: all of it a number that the viewer accepts, or fails naming what.
 double cfrom(const char *text, const char *what);
 
