@@ -9,6 +9,7 @@ const char *me = "roessler-orbits";
 
 void startranks(int *, char ***) {}
 bool clustered() { return false; }
+int threadshare(int threads) { return threads; }
 int rankof() { return 0; }
 int rankcount() { return 1; }
 void share(void *, long) {}

@@ -83,8 +83,9 @@ int main(int argc, char **argv)
                                    {"resume", required_argument, nullptr, 'D'},
                                    {"help", no_argument, nullptr, 'h'},
                                    {nullptr, 0, nullptr, 0}};
-    options o{a0,        b0,      NAN,     NAN,           0,           percolumn, 0,      NAN, NAN,
-              planerows, nullptr, nullptr, threadcount(), planesettle, planerun,  nullptr};
+    int threads = threadshare(threadcount()); // the ranks of one machine share it
+    options o{a0,  b0,        NAN,     NAN,     0,       percolumn,   0,        NAN,
+              NAN, planerows, nullptr, nullptr, threads, planesettle, planerun, nullptr};
     bool at = false, range = false, seta = false, setb = false, setmaxima = false;
     bool planeonly = false; // --bottom, --top, --rows, --settle or --run
     const char *bottom = nullptr, *top = nullptr;

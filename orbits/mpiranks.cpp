@@ -3,6 +3,7 @@
 // the job through MPI, which says so and gives mpirun a non-zero status.
 
 #include <mpi.h>
+#include <sched.h>
 
 #include <cstdlib>
 #include <vector>
@@ -24,6 +25,25 @@ void startranks(int *argc, char ***argv)
 }
 
 bool clustered() { return true; }
+int threadshare(int threads)
+{
+    MPI_Comm node; // the ranks of this machine
+    MPI_Comm_split_type(MPI_COMM_WORLD, MPI_COMM_TYPE_SHARED, 0, MPI_INFO_NULL, &node);
+    int size;
+    MPI_Comm_size(node, &size);
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    sched_getaffinity(0, sizeof mine, &mine); // left empty if it fails: shared with none
+    std::vector<cpu_set_t> all(size);
+    MPI_Allgather(&mine, sizeof mine, MPI_BYTE, all.data(), sizeof mine, MPI_BYTE, node);
+    MPI_Comm_free(&node);
+    int same = 0;
+    for (const cpu_set_t &m : all)
+        same += CPU_EQUAL(&m, &mine) != 0;
+    int t = same > 0 ? threads / same : threads;
+    return t < 1 ? 1 : t;
+}
+
 int rankof() { return myrank; }
 int rankcount() { return ranks; }
 

@@ -12,6 +12,12 @@ void startranks(int *argc, char ***argv);
 // Returns whether this is the command for ranks of MPI, however many there are.
 bool clustered();
 
+// Returns the share of this process in threads, the processors it may run on (at least 1):
+// all of them for one process; for a rank, an equal share with the other ranks of this
+// machine that may run on the same ones (mpirun on one machine binds no rank, or each to
+// a socket), all of them when none does (a scheduler gives each its own).
+int threadshare(int threads);
+
 // Returns this process's rank, 0...rankcount()-1, and how many ranks there are.
 int rankof();
 int rankcount();

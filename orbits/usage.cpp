@@ -73,7 +73,7 @@ void help()
            "  --resume DIR   keep each finished block of %d rows of the plane in DIR, and take\n"
            "                 those DIR has from an earlier run of the same plane: a run that\n"
            "                 was stopped computes only what is missing, to the same bytes\n"
-           "  --threads N    on N threads, 1 to %d (default: the processors it may run on)\n"
+           "  --threads N    on N threads, 1 to %d (default: the processors it may run on%s)\n"
            "  --simd NAME    step with this instruction set: scalar, sse2, avx2 or avx512\n"
            "                 (default: the best this processor runs); every one gives the\n"
            "                 same numbers, bit for bit\n"
@@ -81,7 +81,10 @@ void help()
            "\n",
            clow, planefrom, chigh, planeto, maxcolumns, framew, planecolumns, framew, frameh,
            percolumn, percolumn, planebottom, planetop, maxgrid, planerows, planesettle,
-           firstsettle, planerun, blockrows, maxthreads);
+           firstsettle, planerun, blockrows, maxthreads,
+           clustered()
+               ? ",\n                 shared with the ranks of this machine that may run on them"
+               : "");
     if (!clustered())
         printf("The diagram lists the period doublings it found on stdout (c,period,doubled);\n"
                "that list, and --cycle's rows, go to stderr when a file goes to stdout.\n");
