@@ -37,14 +37,7 @@ set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})  # the package lands in the b
 # puts their own with -DCPACK_PACKAGE_CONTACT='Name <address>'.
 set(CPACK_PACKAGE_CONTACT "the roessler authors <authors@roessler.invalid>" CACHE STRING
   "The package's maintainer, as 'Name <address>'")
-# Two packages, each with the files of its component: roessler, and roessler-mpi where the
-# build found MPI (orbits/CMakeLists.txt), so that the first never depends on MPI. Each
-# description's first line is its package's summary: CPack adds the project's summary in
-# front of both unless it is CPack's own default, which it then leaves out.
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_NAME} built using CMake")
-set(CPACK_DEBIAN_MAIN_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_DEBIAN_MAIN_DESCRIPTION "${PROJECT_DESCRIPTION}
+set(CPACK_PACKAGE_DESCRIPTION "\
 roessler integrates the Roessler system of three ordinary differential
 equations for a parameter c of your choice, by the classic fourth-order
 Runge-Kutta method, and plots each of its 500,001 states as one pixel of
@@ -53,16 +46,27 @@ with time and height sets the hue, and the picture grows on the screen
 while the console counts model time. roessler-orbits tells what c does
 across its range: the orbit diagram as a PNG, with its period doublings,
 and the period and largest Lyapunov exponent of each c.")
-set(CPACK_DEBIAN_MPI_PACKAGE_NAME ${PROJECT_NAME}-mpi)
-set(CPACK_DEBIAN_MPI_DESCRIPTION "Orbit diagram and parameter plane of the Roessler system on MPI
+# Where the build found MPI (orbits/CMakeLists.txt), two packages, each with the files of
+# its component: roessler, and roessler-mpi, so that the first never depends on MPI. Each
+# description's first line is then its package's summary: CPack adds the project's summary
+# in front of both unless it is CPack's own default, which it then leaves out.
+if(TARGET roessler-orbits-mpi)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_NAME} built using CMake")
+  set(CPACK_DEBIAN_MAIN_PACKAGE_NAME ${PROJECT_NAME})
+  set(CPACK_DEBIAN_MAIN_DESCRIPTION "${PROJECT_DESCRIPTION}\n${CPACK_PACKAGE_DESCRIPTION}")
+  set(CPACK_DEBIAN_MPI_PACKAGE_NAME ${PROJECT_NAME}-mpi)
+  set(CPACK_DEBIAN_MPI_DESCRIPTION "\
+Orbit diagram and parameter plane of the Roessler system on MPI
 roessler-orbits-mpi computes the orbit diagram and the parameter plane of
 roessler-orbits on the ranks of an MPI job, under mpirun or a batch
 scheduler's srun, each rank on threads of its own, and writes the same
 PNG and CSV files, byte for byte, whatever the number of ranks. A long
 plane keeps its finished rows in a checkpoint directory and resumes from
 it after a stop or a lost rank.")
-set(CPACK_DEBIAN_MPI_PACKAGE_RECOMMENDS openmpi-bin) # mpirun; a scheduler's srun does without
-set(CPACK_DEBIAN_MPI_PACKAGE_SECTION science)
+  set(CPACK_DEBIAN_MPI_PACKAGE_RECOMMENDS openmpi-bin) # mpirun; a scheduler's srun does without
+  set(CPACK_DEBIAN_MPI_PACKAGE_SECTION science)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # roessler_1.0_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # The libraries' packages and their least versions, read from the build machine: the same
