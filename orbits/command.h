@@ -1,6 +1,8 @@
 #pragma once
 // The forms of roessler-orbits, each once its options are read and checked: they write
-// their data to stdout and their files through orbits/files, and fail with status 2.
+// their data to stdout and their files through orbits/files, and fail with status 2. The
+// diagram and the plane are shared among the ranks there are (orbits/ranks.h); each rank
+// calls them.
 
 // What the options chose.
 struct options {
@@ -13,7 +15,11 @@ struct options {
     const char *png, *csv;
     int threads;
     double settle, run; // the plane's model time: a point's transient, its exponent's run
+    const char *resume; // the plane's checkpoint directory, or null
 };
+
+// Prints the synopsis and what each option does on stdout.
+void help();
 
 // Returns c from text: all of it a number that the viewer accepts, or fails naming what.
 double cfrom(const char *text, const char *what);
@@ -32,5 +38,6 @@ void cyclerows(const options *o, int p, char **cs, int n);
 void drawdiagram(const options *o);
 
 // The plane of c across and o->plane up: each point's period and largest Lyapunov
-// exponent, as a picture to o->png and as CSV to o->csv.
+// exponent, as a picture to o->png and as CSV to o->csv; with o->resume, the blocks of rows
+// that its checkpoint has are taken from it and the others kept in it.
 void drawplane(const options *o);

@@ -37,6 +37,7 @@ struct work {
     void *arg;
     std::atomic<int> *taken; // the next chain to take
     int end;                 // one past the last chain to take
+    int step;                // from one chain taken to the next
 };
 
 constexpr int maxbatch = 256; // the most columns whose periods are solved together
@@ -122,7 +123,7 @@ static void begin(bank<V, K> *b, const work *w, int i, int k, long settle, long 
 template <class V, int K> static void take(bank<V, K> *b, work *w, int i, long now)
 {
     chain *ch = &b->ch[i];
-    int j = w->taken->fetch_add(1);
+    int j = w->taken->fetch_add(w->step);
     if (j >= w->end) {
         ch->j = -1, ch->deadline = LONG_MAX;
         put(b, i, startx, 0, 0); // an idle lane follows a harmless orbit
@@ -243,7 +244,7 @@ static void runon(work *w)
 
 static work workof(double a, double b, double from, double to, int n, int m, int batch,
                    columnend *ends, void (*done)(const column *, int, void *), void *arg,
-                   std::atomic<int> *taken, int end)
+                   std::atomic<int> *taken, int end, int step)
 {
     return work{a,
                 b,
@@ -260,23 +261,31 @@ static work workof(double a, double b, double from, double to, int n, int m, int
                 done,
                 arg,
                 taken,
-                end};
+                end,
+                step};
 }
 
 void diagramchains(double a, double b, double from, double to, int n, int m, int j0, int j1,
                    columnend *ends, void (*done)(const column *, int, void *), void *arg)
 {
     std::atomic<int> taken{j0};
-    work w = workof(a, b, from, to, n, m, piecechains, ends, done, arg, &taken, j1);
+    work w = workof(a, b, from, to, n, m, piecechains, ends, done, arg, &taken, j1, 1);
     runon(&w);
 }
 
 static void onthread(int, void *arg) { runon(static_cast<work *>(arg)); }
 
+void diagramshare(double a, double b, double from, double to, int n, int m, int share, int shares,
+                  int threads, columnend *ends, void (*done)(const column *, int, void *),
+                  void *arg)
+{
+    std::atomic<int> taken{share};
+    work w = workof(a, b, from, to, n, m, maxbatch, ends, done, arg, &taken, chainsof(n), shares);
+    onthreads(threads, onthread, &w);
+}
+
 void diagram(double a, double b, double from, double to, int n, int m, int threads, columnend *ends,
              void (*done)(const column *, int, void *), void *arg)
 {
-    std::atomic<int> taken{0};
-    work w = workof(a, b, from, to, n, m, maxbatch, ends, done, arg, &taken, chainsof(n));
-    onthreads(threads, onthread, &w);
+    diagramshare(a, b, from, to, n, m, 0, 1, threads, ends, done, arg);
 }

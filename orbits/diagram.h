@@ -48,6 +48,13 @@ int chainstart(int n, int chains, int j);
 void diagram(double a, double b, double from, double to, int n, int m, int threads, columnend *ends,
              void (*done)(const column *, int chain, void *arg), void *arg);
 
+// Computes the chains share, share + shares, share + 2 shares, ... (0 <= share < shares) of
+// those that diagram splits its n columns into, as diagram does: the chains of the diagram
+// that one of several processes takes. Stores the ends of their columns only.
+void diagramshare(double a, double b, double from, double to, int n, int m, int share, int shares,
+                  int threads, columnend *ends, void (*done)(const column *, int chain, void *arg),
+                  void *arg);
+
 // Computes chains j0...j1-1 of the chains that diagram splits its n columns into, on the
 // calling thread, as diagram does, handing on no more than piecechains columns at a
 // time: for a caller that runs its own threads or workers.

@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
-const char *me = "roessler-orbits";
+#include "orbits/ranks.h"
+
+static bool alike = true; // failures are every rank's at once
 
 // The temporary files and their targets; a slot whose tmp is empty is free. The signal
 // handler reads tmp.
@@ -32,10 +34,14 @@ static void removeall()
 
 void fail(const char *what, const char *detail)
 {
-    fprintf(stderr, "%s: %s%s%s\n", me, what, detail ? ": " : "", detail ? detail : "");
+    if (!alike || rankof() == 0)
+        fprintf(stderr, "%s: %s%s%s\n", me, what, detail ? ": " : "", detail ? detail : "");
     removeall();
-    exit(2);
+    fflush(stderr);
+    endranks(2, alike);
 }
+
+void failalike(bool a) { alike = a; }
 
 static void stopped(int sig)
 {
@@ -101,6 +107,18 @@ void closeout(FILE *f)
             fail(o.path, strerror(err));
         return;
     }
+}
+
+void putnow(FILE *f)
+{
+    for (auto &o : files)
+        if (o.f == f && o.tmp[0]) {
+            closeout(f);
+            if (rename(o.tmp, o.path) != 0)
+                fail(o.path, strerror(errno));
+            o.tmp[0] = 0;
+            return;
+        }
 }
 
 void putinplace()

@@ -4,7 +4,8 @@
 //   roessler-orbits [--from A] [--to B] [--columns N] [--png FILE] [--csv FILE]
 //   roessler-orbits --plane a|b [--bottom A] [--top B] [--rows N] ...
 // The third form draws the orbit diagram, the fourth the parameter plane. Here the
-// options are read and checked; each form is in orbits/command.h.
+// options are read and checked; each form is in orbits/command.h. The same main is
+// roessler-orbits-mpi's, whose ranks share the diagram and the plane (orbits/ranks.h).
 
 #include <getopt.h>
 
@@ -20,66 +21,9 @@
 #include "orbits/diagram.h"
 #include "orbits/files.h"
 #include "orbits/plane.h"
+#include "orbits/ranks.h"
 #include "orbits/simd.h"
 #include "orbits/threads.h"
-
-// Prints the synopsis and what each option does.
-static void help()
-{
-    printf(
-        "Usage: roessler-orbits --at C [C ...]\n"
-        "       roessler-orbits [--from A] [--to B] [--columns N] [--png FILE] [--csv FILE]\n"
-        "       roessler-orbits --cycle P --at C [C ...] [--csv FILE]\n"
-        "       roessler-orbits --plane a|b [--bottom A] [--top B] [--rows N] [--from A] [--to B]\n"
-        "                       [--columns N] [--png FILE] [--csv FILE]\n"
-        "\n"
-        "The long-run behaviour of the Roessler system for c from %g to %g, with a and b\n"
-        "from %g to %g (default %g each).\n"
-        "\n"
-        "  --a A, --b B   the parameters a and b, held fixed (the plane's other one)\n"
-        "  --at C ...     for each c, in the order given, a CSV row on stdout:\n"
-        "                 c,period,lyapunov,lyapunov2,lyapunov3,dimension,time,multiplier\n"
-        "                 period: maxima of x per repeat of its attracting cycle, solved by\n"
-        "                 Newton's method, or 'chaotic', 'rest' or 'escapes'; the three\n"
-        "                 Lyapunov exponents, largest first (a cycle's: 0 along it, then\n"
-        "                 log|multiplier|/time of its two multipliers); their Kaplan-Yorke\n"
-        "                 dimension; for a cycle its time and larger multiplier\n"
-        "  --cycle P      with --at: for each c the P-cycle (P from 1 to %d) nearest its\n"
-        "                 orbit, stable or not, as c,p,time,x,z,multiplier1,multiplier2,\n"
-        "                 exponent: its period, its point on the section of x maxima (where\n"
-        "                 y = -z), its multipliers and log|multiplier1|/time; with --csv\n"
-        "                 FILE and one c, one period of it as t,x,y,z\n"
-        "  --from A       the orbit diagram from c = A (default %g; the plane's %g)\n"
-        "  --to B         to c = B (default %g; the plane's %g), above A\n"
-        "  --columns N    in N columns, 1 to %d (default %d; the plane's %d)\n"
-        "  --png FILE     the diagram, or the plane, as an %dx%d PNG (when there is no\n"
-        "                 --csv: roessler-orbits.png, or roessler-plane.png)\n"
-        "  --csv FILE     the diagram's maxima of x, c,x (c,escapes for an orbit that\n"
-        "                 escapes); the plane's points, c,a,b,period,lyapunov, row by row\n"
-        "                 from the bottom; - is standard output\n"
-        "  --maxima M     the diagram's maxima in each column, 1 to %d (default %d)\n"
-        "  --plane a|b    the plane of c across and a (or b) up, each point's period, solved\n"
-        "                 as --at solves it, and largest Lyapunov exponent\n"
-        "  --bottom A     the plane from a (or b) = A (default %g)\n"
-        "  --top B        to B (default %g), above A\n"
-        "  --rows N       in N rows, 1 to %d (default %d)\n"
-        "  --settle T     the model time each point of the plane settles for, from its left\n"
-        "                 neighbour's orbit (default %g; the first of a chain: %g)\n"
-        "  --run T        the model time of its exponent and its maxima (default %g)\n"
-        "  --threads N    on N threads, 1 to %d (default: the processors it may run on)\n"
-        "  --simd NAME    step with this instruction set: scalar, sse2, avx2 or avx512\n"
-        "                 (default: the best this processor runs); every one gives the\n"
-        "                 same numbers, bit for bit\n"
-        "  -h, --help     this text\n"
-        "\n"
-        "The diagram lists the period doublings it found on stdout (c,period,doubled);\n"
-        "that list, and --cycle's rows, go to stderr when a file goes to stdout.\n"
-        "Exit status: 0 done, 2 a usage error, a file that cannot be written or a cycle\n"
-        "that Newton's method does not find.\n",
-        cmin, cmax, abmin, abmax, a0, maxcycle, clow, planefrom, chigh, planeto, maxcolumns, framew,
-        planecolumns, framew, frameh, percolumn, percolumn, planebottom, planetop, maxgrid,
-        planerows, planesettle, firstsettle, planerun, maxthreads);
-}
 
 // Returns the whole number in text, 1...most, or fails naming the option and what it counts.
 static int countfrom(const char *text, const char *what, int most, const char *noun)
@@ -117,6 +61,7 @@ static double timefrom(const char *text, const char *what, int most)
 
 int main(int argc, char **argv)
 {
+    startranks(&argc, &argv);
     static const option longs[] = {{"at", no_argument, nullptr, 'A'},
                                    {"cycle", required_argument, nullptr, 'y'},
                                    {"a", required_argument, nullptr, 'a'},
@@ -135,10 +80,12 @@ int main(int argc, char **argv)
                                    {"run", required_argument, nullptr, 'R'},
                                    {"threads", required_argument, nullptr, 'j'},
                                    {"simd", required_argument, nullptr, 's'},
+                                   {"resume", required_argument, nullptr, 'D'},
                                    {"help", no_argument, nullptr, 'h'},
                                    {nullptr, 0, nullptr, 0}};
-    options o{a0,        b0,      NAN,     NAN,           0,           percolumn, 0, NAN, NAN,
-              planerows, nullptr, nullptr, threadcount(), planesettle, planerun};
+    int threads = threadshare(threadcount()); // the ranks of one machine share it
+    options o{a0,  b0,        NAN,     NAN,     0,       percolumn,   0,        NAN,
+              NAN, planerows, nullptr, nullptr, threads, planesettle, planerun, nullptr};
     bool at = false, range = false, seta = false, setb = false, setmaxima = false;
     bool planeonly = false; // --bottom, --top, --rows, --settle or --run
     const char *bottom = nullptr, *top = nullptr;
@@ -213,9 +160,14 @@ int main(int argc, char **argv)
             usesimd(s);
             break;
         }
+        case 'D':
+            o.resume = optarg;
+            break;
         case 'h':
-            help();
-            return 0;
+            if (rankof() == 0)
+                help();
+            fflush(stdout);
+            endranks(0, true);
         case ':':
             snprintf(msg, sizeof msg, "option '%.40s' needs a value", argv[optind - 1]);
             fail(msg);
@@ -229,6 +181,10 @@ int main(int argc, char **argv)
         fail("--cycle needs --at and the values of c");
     if (planeonly && !o.plane)
         fail("--bottom, --top, --rows, --settle and --run go with --plane");
+    if (o.resume && !o.plane)
+        fail("--resume goes with --plane");
+    if (at && clustered())
+        fail("--at and --cycle run on one machine: use roessler-orbits");
     if (o.png && o.csv && strcmp(o.png, "-") == 0 && strcmp(o.csv, "-") == 0)
         fail("--png and --csv cannot both be standard output");
     if (at) {
@@ -267,8 +223,10 @@ int main(int argc, char **argv)
             o.top = top ? abfrom(top, "--top:", char(o.plane)) : planetop;
             if (!(o.bottom < o.top))
                 fail("--bottom must be below --top");
+            failalike(false); // from here on, rank 0 alone writes files
             drawplane(&o);
         } else {
+            failalike(false);
             drawdiagram(&o);
         }
     }
@@ -276,5 +234,5 @@ int main(int argc, char **argv)
     if (fflush(stdout) != 0 || ferror(stdout))
         fail("standard output", strerror(errno));
     putinplace();
-    return 0;
+    endranks(0, true);
 }

@@ -50,6 +50,7 @@ struct work {
     long quiet;                    // steps with no maximum: a state at rest
     std::atomic<int> *taken;       // the next chain to take
     int end;                       // one past the last
+    int j0, step;                  // chain c is of row j0 + step * (c / chains)
     void (*done)(const planepoint *, void *);
     void *arg;
 };
@@ -151,7 +152,7 @@ template <class V, int K> static void take(bank<V, K> *b, work *w, int i, long n
         setlane(&b->c[g], s, 5.7);
         return;
     }
-    ch->ch = c, ch->j = c / w->chains;
+    ch->ch = c, ch->j = w->j0 + w->step * (c / w->chains);
     int in = c % w->chains, n = w->g->columns;
     ch->kend = firstcolumn(n, w->chains, in + 1);
     ch->fresh = true;
@@ -334,8 +335,9 @@ static void onthread(int, void *arg)
     }
 }
 
-void plane(const planegrid *g, int ch0, int ch1, int threads,
-           void (*done)(const planepoint *, void *), void *arg)
+// Computes chains ch0...ch1-1 of the rows j0, j0 + step, ..., as plane has them.
+static void chains(const planegrid *g, int ch0, int ch1, int j0, int step, int threads,
+                   void (*done)(const planepoint *, void *), void *arg)
 {
     std::atomic<int> taken{ch0};
     const long unit = std::lround(1 / h);
@@ -348,7 +350,22 @@ void plane(const planegrid *g, int ch0, int ch1, int threads,
            std::lround(quiettime / h),
            &taken,
            ch1,
+           j0,
+           step,
            done,
            arg};
     onthreads(threads, onthread, &w);
+}
+
+void plane(const planegrid *g, int ch0, int ch1, int threads,
+           void (*done)(const planepoint *, void *), void *arg)
+{
+    chains(g, ch0, ch1, 0, 1, threads, done, arg);
+}
+
+void planeshare(const planegrid *g, int j0, int j1, int step, int threads,
+                void (*done)(const planepoint *, void *), void *arg)
+{
+    int rows = j0 < j1 ? (j1 - j0 + step - 1) / step : 0;
+    chains(g, 0, rows * chainsofrow(g), j0, step, threads, done, arg);
 }

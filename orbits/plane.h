@@ -59,3 +59,8 @@ int chainsofrow(const planegrid *g);
 // its chain, from whichever thread steps it. Returns when every point is done.
 void plane(const planegrid *g, int ch0, int ch1, int threads,
            void (*done)(const planepoint *, void *arg), void *arg);
+
+// Computes every chain of the rows j0, j0 + step, j0 + 2 step, ... below j1 (step 1 or
+// more), as plane does: the rows of the plane that one of several processes takes.
+void planeshare(const planegrid *g, int j0, int j1, int step, int threads,
+                void (*done)(const planepoint *, void *arg), void *arg);

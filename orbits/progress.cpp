@@ -49,12 +49,14 @@ void startprogress(int of, const char *what)
         show();
 }
 
-void tick()
+void tick() { ticks(1); }
+
+void ticks(int n)
 {
     if (!progress.on)
         return;
     std::lock_guard<std::mutex> g(progress.lock);
-    ++progress.done;
+    progress.done += n;
     if (since(progress.shown) >= redraw)
         show();
 }

@@ -9,5 +9,8 @@ void startprogress(int of, const char *what);
 // Counts one more piece done; may be called from any thread.
 void tick();
 
+// Counts n more pieces done at once.
+void ticks(int n);
+
 // Ends the line, if there is one, with every piece counted.
 void endprogress();

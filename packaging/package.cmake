@@ -23,6 +23,10 @@ endif()
 install(FILES
   ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/changelog ${PROJECT_BINARY_DIR}/copyright
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(TARGET roessler-orbits-mpi) # Debian wants each package's own changelog and copyright
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/changelog ${PROJECT_BINARY_DIR}/copyright
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME}-mpi COMPONENT mpi)
+endif()
 
 # ./check runs lintian on the package and fails on any warning; what it still says at
 # --pedantic -I is information only, each tag beside the setting it comes from.
@@ -42,6 +46,27 @@ with time and height sets the hue, and the picture grows on the screen
 while the console counts model time. roessler-orbits tells what c does
 across its range: the orbit diagram as a PNG, with its period doublings,
 and the period and largest Lyapunov exponent of each c.")
+# Where the build found MPI (orbits/CMakeLists.txt), two packages, each with the files of
+# its component: roessler, and roessler-mpi, so that the first never depends on MPI. Each
+# description's first line is then its package's summary: CPack adds the project's summary
+# in front of both unless it is CPack's own default, which it then leaves out.
+if(TARGET roessler-orbits-mpi)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_NAME} built using CMake")
+  set(CPACK_DEBIAN_MAIN_PACKAGE_NAME ${PROJECT_NAME})
+  set(CPACK_DEBIAN_MAIN_DESCRIPTION "${PROJECT_DESCRIPTION}\n${CPACK_PACKAGE_DESCRIPTION}")
+  set(CPACK_DEBIAN_MPI_PACKAGE_NAME ${PROJECT_NAME}-mpi)
+  set(CPACK_DEBIAN_MPI_DESCRIPTION "\
+Orbit diagram and parameter plane of the Roessler system on MPI
+roessler-orbits-mpi computes the orbit diagram and the parameter plane of
+roessler-orbits on the ranks of an MPI job, under mpirun or a batch
+scheduler's srun, each rank on threads of its own, and writes the same
+PNG and CSV files, byte for byte, whatever the number of ranks. A long
+plane keeps its finished rows in a checkpoint directory and resumes from
+it after a stop or a lost rank.")
+  set(CPACK_DEBIAN_MPI_PACKAGE_RECOMMENDS openmpi-bin) # mpirun; a scheduler's srun does without
+  set(CPACK_DEBIAN_MPI_PACKAGE_SECTION science)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # roessler_1.0_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # The libraries' packages and their least versions, read from the build machine: the same

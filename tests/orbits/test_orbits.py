@@ -670,6 +670,89 @@ class Stopped(unittest.TestCase):
         self.assertEqual(os.listdir(self.dir), [], "left behind")
 
 
+class Resume(unittest.TestCase):
+    """--resume DIR: a plane stopped and started again ends with the same bytes, computing
+    only the blocks of rows it did not keep; a DIR of another plane is refused."""
+
+    # 160 rows: five blocks of 32
+    PLANE = ["--plane", "b", "--columns", "60", "--rows", "160", "--threads", "1"]
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.addCleanup(subprocess.run, ["rm", "-rf", self.dir])
+
+    def blocks(self):
+        ck = os.path.join(self.dir, "ck")
+        names = os.listdir(ck) if os.path.isdir(ck) else []
+        return {n: os.stat(os.path.join(ck, n)).st_ino for n in names
+                if n.startswith("rows-") and len(n) == 11}
+
+    def files(self):
+        with open(os.path.join(self.dir, "p.png"), "rb") as f:
+            return readtext(os.path.join(self.dir, "p.csv")), f.read()
+
+    def test_stopped_and_started_again(self):
+        p = run(self.PLANE + ["--png", "p.png", "--csv", "p.csv"], cwd=self.dir)
+        self.assertEqual(p.returncode, 0, said(p))
+        want = self.files()
+        for f in ("p.png", "p.csv"):
+            os.unlink(os.path.join(self.dir, f))
+
+        args = self.PLANE + ["--png", "p.png", "--csv", "p.csv", "--resume", "ck"]
+        q = subprocess.Popen([command()] + args, cwd=self.dir, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            deadline = time.monotonic() + 120
+            while not self.blocks() and q.poll() is None and time.monotonic() < deadline:
+                time.sleep(0.01)
+            q.send_signal(signal.SIGTERM)
+            out, err = q.communicate(timeout=60)
+        finally:
+            if q.returncode is None:
+                q.kill()
+                q.communicate()
+        kept = self.blocks()
+        self.assertEqual(q.returncode, -signal.SIGTERM, "status %d, stderr %r" % (q.returncode, err))
+        self.assertEqual(sorted(os.listdir(self.dir)), ["ck"], "left behind")
+        self.assertTrue(0 < len(kept) < 5, "blocks kept: %s" % sorted(kept))
+
+        p = run(args, cwd=self.dir)
+        self.assertEqual((p.returncode, p.stdout, p.stderr), (0, "", ""), said(p))
+        self.assertTrue(self.files() == want, "not the same bytes as a run without --resume")
+        now = self.blocks()
+        self.assertEqual(len(now), 5, sorted(now))
+        self.assertEqual({n: now[n] for n in kept}, kept, "a kept block was computed again")
+        # all of it kept: the same again, with nothing computed
+        p = run(args + ["--threads", "2"], cwd=self.dir)
+        self.assertEqual(p.returncode, 0, said(p))
+        self.assertTrue(self.files() == want, "not the same bytes from the checkpoint alone")
+        self.assertEqual(self.blocks(), now)
+
+    def test_other_options_are_refused(self):
+        small = ["--plane", "a", "--columns", "3", "--rows", "2", "--resume", "ck"]
+        p = run(small + ["--csv", "p.csv"], cwd=self.dir)
+        self.assertEqual(p.returncode, 0, said(p))
+        record = os.path.join(self.dir, "ck", "options")
+        kept = readtext(record)
+        self.assertIn("--plane a --b 0.2 --from 4 --to 14 --columns 3 --bottom 0.1 --top 0.35"
+                      " --rows 2 --settle 20 --run 100", kept)
+        os.unlink(os.path.join(self.dir, "p.csv"))
+        line = ME + ": --resume ck: a checkpoint of other options (%s)\n" % "; ".join(kept.splitlines())
+        for other in (["--columns", "4"], ["--rows", "3"], ["--settle", "21"], ["--run", "99"],
+                      ["--b", "0.21"], ["--top", "0.3"]):
+            with self.subTest(other=other):
+                p = run(small + other + ["--csv", "p.csv", "--png", "p.png"], cwd=self.dir)
+                self.assertEqual((p.returncode, p.stdout, p.stderr), (2, "", line), said(p))
+                self.assertEqual(sorted(os.listdir(self.dir)), ["ck"], "left behind")
+                self.assertEqual(readtext(record), kept)
+        # another version's checkpoint, whose numbers may differ
+        with open(record, "w") as f:
+            f.write(kept.replace("roessler-orbits 1.0", "roessler-orbits 0.9", 1))
+        p = run(small + ["--csv", "p.csv"], cwd=self.dir)
+        self.assertEqual(p.returncode, 2, said(p))
+        self.assertIn("a checkpoint of other options (roessler-orbits 0.9", p.stderr)
+
+
 class Errors(unittest.TestCase):
     """Each bad input: one line on stderr naming it, status 2, nothing on stdout and no
     file left behind."""
@@ -734,6 +817,9 @@ class Errors(unittest.TestCase):
         (["--plane", "a", "--run", "0"], "--run: '0' is not a time in whole units"),
         (["--plane", "a", "--settle", "1.5"], "'1.5' is not a time in whole units"),
         (["--png", "-", "--csv", "-"], "--png and --csv cannot both be standard output"),
+        (["--resume", "ck"], "--resume goes with --plane"),
+        (["--plane", "a", "--columns", "2", "--rows", "2", "--resume", "no/such/ck"],
+         "--resume no/such/ck: No such file or directory"),
         (["--plane", "a", "--columns", "2", "--rows", "2", "--csv", "adir"], "adir: Is a directory"),
         (["--plane", "a", "--columns", "2", "--rows", "2", "--png", "no/such/p.png"],
          "no/such/p.png"),

@@ -1,0 +1,235 @@
+"""roessler-orbits-mpi under mpirun, against roessler-orbits: the same files byte for byte
+on 1, 2 and 3 ranks, a rank killed halfway that leaves no file and resumes to the same
+bytes, and a checkpoint of other options refused. ROESSLER_ORBITS and ROESSLER_ORBITS_MPI
+name the built commands and MPIEXEC the mpirun they run under (CTest sets them)."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+ME = "roessler-orbits-mpi"
+
+
+def path(name):
+    p = os.environ.get(name)
+    if not p or not os.access(p, os.X_OK):
+        raise AssertionError("%s must name a program, got %r" % (name, p))
+    return p
+
+
+def mpirun(ranks):
+    """mpirun for ranks ranks of one thread each on this machine, whatever its cores, as
+    root too, in a container with no shared memory between processes to spare."""
+    flags = ["-np", str(ranks), "--oversubscribe"]
+    if os.geteuid() == 0:
+        flags.append("--allow-run-as-root")
+    return [path("MPIEXEC")] + flags + [path("ROESSLER_ORBITS_MPI"), "--threads", "1"]
+
+
+def mpienv():
+    env = dict(os.environ)
+    # single copies between processes need a kernel facility containers often refuse
+    # (Open MPI 4.1 names its shared-memory transport vader, 5 sm)
+    env["OMPI_MCA_btl_vader_single_copy_mechanism"] = "none"
+    env["OMPI_MCA_btl_sm_single_copy_mechanism"] = "none"
+    env["OMPI_MCA_rmaps_base_oversubscribe"] = "1"
+    return env
+
+
+def said(p):
+    return "status %d\nstdout: %r\nstderr: %r" % (p.returncode, p.stdout[:2000], p.stderr[-3000:])
+
+
+def run(args, cwd, ranks=None, timeout=600):
+    cmd = mpirun(ranks) + args if ranks else [path("ROESSLER_ORBITS")] + args
+    return subprocess.run(cmd, cwd=cwd, capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                          timeout=timeout, env=mpienv())
+
+
+def read(p):
+    with open(p, "rb") as f:
+        return f.read()
+
+
+def firstdifference(a, b):
+    """Where two files' bytes part: the line of each there, for a failure to show."""
+    la, lb = a.split(b"\n"), b.split(b"\n")
+    for i, (x, y) in enumerate(zip(la, lb)):
+        if x != y:
+            return "line %d: %r against %r" % (i + 1, x[:200], y[:200])
+    return "%d lines against %d" % (len(la), len(lb))
+
+
+def descendants(pid):
+    """The processes under pid, from /proc, deepest last."""
+    out, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        kids = []
+        try:
+            tasks = os.listdir("/proc/%d/task" % p)
+        except OSError:
+            tasks = []
+        for t in tasks:  # a child is listed under the thread that started it
+            try:
+                with open("/proc/%d/task/%s/children" % (p, t)) as f:
+                    kids += [int(k) for k in f.read().split()]
+            except OSError:
+                pass
+        out += kids
+        todo += kids
+    return out
+
+
+def rankof(pid):
+    """The MPI rank of process pid, from its environment, or None."""
+    try:
+        with open("/proc/%d/environ" % pid, "rb") as f:
+            env = f.read().split(b"\0")
+    except OSError:
+        return None
+    for v in env:
+        if v.startswith(b"OMPI_COMM_WORLD_RANK="):
+            return int(v.split(b"=", 1)[1])
+    return None
+
+
+def stop(job, pids):
+    """Ends job and the processes it started, each by its own pid, if still there."""
+    for pid in [job.pid] + pids:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    job.communicate(timeout=60)
+
+
+class Ranks(unittest.TestCase):
+    """Any number of ranks: the one-machine command's bytes."""
+
+    PLANE = ["--plane", "a", "--columns", "24", "--rows", "70", "--png", "p.png", "--csv", "p.csv"]
+    DIAGRAM = ["--columns", "150", "--maxima", "40", "--png", "p.png", "--csv", "p.csv"]
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.dir)
+
+    def files(self, args, ranks=None):
+        d = tempfile.mkdtemp(dir=self.dir)
+        p = run(args, d, ranks)
+        self.assertEqual(p.returncode, 0, said(p))
+        self.assertEqual(sorted(os.listdir(d)), ["p.csv", "p.png"], said(p))
+        return p.stdout, read(os.path.join(d, "p.csv")), read(os.path.join(d, "p.png"))
+
+    def test_the_same_bytes_on_any_number_of_ranks(self):
+        # 70 rows: blocks of 32, 32 and 6, rounds of one, two and three of them
+        for form, args in (("plane", self.PLANE), ("diagram", self.DIAGRAM)):
+            want = self.files(args)
+            self.assertGreater(len(want[1]), 1000, "%s: %r" % (form, want[1][:200]))
+            for ranks in (1, 2, 3):
+                with self.subTest(form=form, ranks=ranks):
+                    got = self.files(args, ranks)
+                    self.assertEqual(got[0], want[0], "stdout")
+                    self.assertTrue(got[1] == want[1], "CSV " + firstdifference(got[1], want[1]))
+                    self.assertTrue(got[2] == want[2], "PNG differs: %d bytes against %d"
+                                    % (len(got[2]), len(want[2])))
+
+    def test_one_machine_forms_and_usage_errors(self):
+        for args, words in ((["--at", "5.7"], "--at and --cycle run on one machine"),
+                            (["--rows", "5"], "go with --plane"),
+                            (["--plane", "a", "--resume"], "option '--resume' needs a value")):
+            with self.subTest(args=args):
+                p = run(args, self.dir, 2)
+                self.assertEqual(p.returncode, 2, said(p))
+                ours = [line for line in p.stderr.splitlines() if line.startswith(ME + ":")]
+                self.assertEqual(len(ours), 1, said(p))  # rank 0's alone
+                self.assertIn(words, ours[0], said(p))
+                self.assertEqual(p.stdout, "", said(p))
+                self.assertEqual(os.listdir(self.dir), [])
+
+
+class Faults(unittest.TestCase):
+    """A rank that dies, and a checkpoint that is not this plane's."""
+
+    # 192 rows: six blocks, three rounds of two on two ranks
+    PLANE = ["--plane", "b", "--columns", "80", "--rows", "192", "--png", "out/p.png", "--csv",
+             "out/p.csv", "--resume", "ck"]
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.dir)
+        os.mkdir(os.path.join(self.dir, "out"))
+
+    def blocks(self):
+        ck = os.path.join(self.dir, "ck")
+        names = os.listdir(ck) if os.path.isdir(ck) else []
+        return {n: os.stat(os.path.join(ck, n)).st_ino for n in names
+                if n.startswith("rows-") and len(n) == 11}
+
+    def test_a_rank_killed_halfway_leaves_no_file_and_resumes_to_the_same_bytes(self):
+        ref = os.path.join(self.dir, "ref")
+        os.mkdir(ref)
+        p = run(["--plane", "b", "--columns", "80", "--rows", "192", "--png", "p.png", "--csv",
+                 "p.csv", "--threads", "2"], ref)
+        self.assertEqual(p.returncode, 0, said(p))
+        want = read(os.path.join(ref, "p.csv")), read(os.path.join(ref, "p.png"))
+
+        job = subprocess.Popen(mpirun(2) + self.PLANE, cwd=self.dir, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=mpienv())
+        pids = []
+        try:
+            deadline = time.monotonic() + 300
+            while not self.blocks() and job.poll() is None and time.monotonic() < deadline:
+                pids = descendants(job.pid) or pids
+                time.sleep(0.02)
+            kept = self.blocks()
+            pids = descendants(job.pid) or pids
+            ranks = {rankof(pid): pid for pid in pids}
+            if job.poll() is not None:
+                self.fail("the run ended before a rank could be killed: %s" % (job.communicate(),))
+            self.assertIn(1, ranks, "no rank 1 among %s" % pids)
+            os.kill(ranks[1], signal.SIGKILL)  # a node that goes away
+            out, err = job.communicate(timeout=120)
+        finally:
+            if job.returncode is None:
+                stop(job, pids)
+        self.assertNotEqual(job.returncode, 0, "stderr %r" % err[-2000:])
+        self.assertEqual(os.listdir(os.path.join(self.dir, "out")), [],
+                         "left at the targets; stderr %r" % err[-2000:])
+        self.assertTrue(0 < len(kept) < 6, "blocks kept when killed: %s" % sorted(kept))
+
+        # three ranks now: the blocks kept stay as they are, the rest is computed
+        p = run(self.PLANE, self.dir, 3)
+        self.assertEqual(p.returncode, 0, said(p))
+        got = read(os.path.join(self.dir, "out/p.csv")), read(os.path.join(self.dir, "out/p.png"))
+        self.assertTrue(got[0] == want[0], "CSV " + firstdifference(got[0], want[0]))
+        self.assertTrue(got[1] == want[1], "PNG differs")
+        now = self.blocks()
+        self.assertEqual(len(now), 6, sorted(now))
+        self.assertEqual({n: now[n] for n in kept}, kept, "a kept block was computed again")
+
+    def test_a_checkpoint_of_other_options_is_refused(self):
+        small = ["--plane", "a", "--columns", "4", "--rows", "3", "--resume", "ck", "--csv",
+                 "out/p.csv"]
+        p = run(small, self.dir)
+        self.assertEqual(p.returncode, 0, said(p))
+        for other in (["--rows", "4"], ["--run", "101"], ["--b", "0.3"]):
+            with self.subTest(other=other):
+                p = run(small + other, self.dir, 2)
+                self.assertEqual(p.returncode, 2, said(p))
+                ours = [line for line in p.stderr.splitlines() if line.startswith(ME + ":")]
+                self.assertEqual(len(ours), 1, said(p))
+                self.assertIn("--resume ck: a checkpoint of other options", ours[0], said(p))
+                self.assertEqual(os.listdir(os.path.join(self.dir, "out")), ["p.csv"], said(p))
+        # and the same options are not
+        os.unlink(os.path.join(self.dir, "out/p.csv"))
+        p = run(small, self.dir, 2)
+        self.assertEqual(p.returncode, 0, said(p))
+
+
+if __name__ == "__main__":
+    unittest.main()
