@@ -61,7 +61,8 @@ template <class M> __attribute__((always_inline)) inline unsigned bitsof(M m)
 // AVX-512 compares into mask registers, which are the bits already: without AVX512DQ a
 // compiler turns them into a vector of -1 and 0 lane by lane. So each test has an
 // AVX-512 form of its own, the same comparisons (ordered, as < > <= >= are: false for a
-// NaN), not always inlined: it is inlined where the AVX-512 kernel flattens its code.
+// NaN), not always inlined: it is inlined where the AVX-512 kernel flattens its code, and
+// it takes its vectors by reference, which a caller compiled without AVX-512 may pass.
 
 // Returns the lanes, one bit each from lane 0 up, where b peaks between a and d: b > a and
 // b >= d, the test of a maximum of three samples.
@@ -74,7 +75,7 @@ template <class V> __attribute__((always_inline)) inline unsigned peaks(V a, V b
     return bitsof((b > a) & (b >= d));
 }
 #if defined(__x86_64__)
-__attribute__((target("avx512f"))) inline unsigned peaks(v8 a, v8 b, v8 d)
+__attribute__((target("avx512f"))) inline unsigned peaks(const v8 &a, const v8 &b, const v8 &d)
 {
     return unsigned(_mm512_cmp_pd_mask(b, a, _CMP_GT_OQ) & _mm512_cmp_pd_mask(b, d, _CMP_GE_OQ));
 }
@@ -136,7 +137,8 @@ __attribute__((always_inline)) inline unsigned outside(V x, V y, V z, double siz
     return bitsof(~(s < size));
 }
 #if defined(__x86_64__)
-__attribute__((target("avx512f"))) inline unsigned outside(v8 x, v8 y, v8 z, double size)
+__attribute__((target("avx512f"))) inline unsigned outside(const v8 &x, const v8 &y, const v8 &z,
+                                                           double size)
 {
     v8 s = (x < 0 ? -x : x) + (y < 0 ? -y : y) + (z < 0 ? -z : z);
     return unsigned(_mm512_cmp_pd_mask(s, _mm512_set1_pd(size), _CMP_NLT_UQ));
@@ -154,7 +156,7 @@ template <class V> __attribute__((always_inline)) inline unsigned crossings(V g0
     return bitsof((g0 > 0) & (g1 <= 0));
 }
 #if defined(__x86_64__)
-__attribute__((target("avx512f"))) inline unsigned crossings(v8 g0, v8 g1)
+__attribute__((target("avx512f"))) inline unsigned crossings(const v8 &g0, const v8 &g1)
 {
     const __m512d zero = _mm512_setzero_pd();
     return unsigned(_mm512_cmp_pd_mask(g0, zero, _CMP_GT_OQ) &
