@@ -11,6 +11,8 @@ import tempfile
 import time
 import unittest
 
+from test_orbits import checkpointblocks
+
 ME = "roessler-orbits-mpi"
 
 
@@ -165,10 +167,7 @@ class Faults(unittest.TestCase):
         os.mkdir(os.path.join(self.dir, "out"))
 
     def blocks(self):
-        ck = os.path.join(self.dir, "ck")
-        names = os.listdir(ck) if os.path.isdir(ck) else []
-        return {n: os.stat(os.path.join(ck, n)).st_ino for n in names
-                if n.startswith("rows-") and len(n) == 11}
+        return checkpointblocks(os.path.join(self.dir, "ck"))
 
     def test_a_rank_killed_halfway_leaves_no_file_and_resumes_to_the_same_bytes(self):
         ref = os.path.join(self.dir, "ref")

@@ -37,6 +37,14 @@ def said(p):
     return "status %d\nstdout: %r\nstderr: %r" % (p.returncode, p.stdout[:2000], p.stderr[:2000])
 
 
+def checkpointblocks(ck):
+    """The block files of checkpoint directory ck, each name with its inode: a block kept
+    from an earlier run has the same one."""
+    names = os.listdir(ck) if os.path.isdir(ck) else []
+    return {n: os.stat(os.path.join(ck, n)).st_ino for n in names
+            if n.startswith("rows-") and len(n) == 11}
+
+
 def readtext(path):
     with open(path) as f:
         return f.read()
@@ -682,10 +690,7 @@ class Resume(unittest.TestCase):
         self.addCleanup(subprocess.run, ["rm", "-rf", self.dir])
 
     def blocks(self):
-        ck = os.path.join(self.dir, "ck")
-        names = os.listdir(ck) if os.path.isdir(ck) else []
-        return {n: os.stat(os.path.join(ck, n)).st_ino for n in names
-                if n.startswith("rows-") and len(n) == 11}
+        return checkpointblocks(os.path.join(self.dir, "ck"))
 
     def files(self):
         with open(os.path.join(self.dir, "p.png"), "rb") as f:
