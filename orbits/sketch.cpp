@@ -11,17 +11,15 @@
 #include "orbits/paint.h"
 #include "trajectory/model.h"
 
-bool sketch(double a, double b, double c, unsigned char *rgba)
+bool sketch(double a, double b, double c, double x0, double y0, double z0, unsigned char *rgba)
 {
     static int hits[sketchsize][sketchsize];
     static double zsum[sketchsize][sketchsize];
     memset(rgba, 0, 4 * sketchsize * sketchsize);
     for (int i = 0; i < sketchsize * sketchsize; i++)
         rgba[4 * i + 3] = 255;
-    orbit o = startat(a, b, c, startx, 0, 0);
-    settle(&o, firstsettle);
     const long steps = std::lround(sketchtime / h);
-    double x = o.x, y = o.y, z = o.z, lo[3] = {x, y, z}, hi[3] = {x, y, z};
+    double x = x0, y = y0, z = z0, lo[3] = {x, y, z}, hi[3] = {x, y, z};
     for (long t = 0; t < steps; t++) {
         double u[3];
         rk4(a, b, c, x, y, z, &u[0], &u[1], &u[2]);
@@ -37,7 +35,7 @@ bool sketch(double a, double b, double c, unsigned char *rgba)
     double zspan = std::fmax(hi[2] - lo[2], 1e-9);
     memset(hits, 0, sizeof hits), memset(zsum, 0, sizeof zsum);
     int most = 0;
-    x = o.x, y = o.y, z = o.z;
+    x = x0, y = y0, z = z0;
     for (long t = 0; t < steps; t++) {
         double u[3];
         rk4(a, b, c, x, y, z, &u[0], &u[1], &u[2]);

@@ -5,9 +5,9 @@
 // are by their height (orbits/paint.h).
 
 constexpr int sketchsize = 160;    // pixels across and down
-constexpr double sketchtime = 400; // model time drawn, after firstsettle from (startx, 0, 0)
+constexpr double sketchtime = 400; // model time drawn
 
-// Draws the attractor of (a, b, c) into rgba, sketchsize rows of sketchsize pixels from
-// the top, four bytes R, G, B, A each (alpha 255); returns false, the square black, when
-// the orbit escapes.
-bool sketch(double a, double b, double c, unsigned char *rgba);
+// Draws the attractor of (a, b, c) from (x, y, z), which should be on it, into rgba,
+// sketchsize rows of sketchsize pixels from the top, four bytes R, G, B, A each (alpha
+// 255); returns false, the square black, when the orbit escapes.
+bool sketch(double a, double b, double c, double x, double y, double z, unsigned char *rgba);

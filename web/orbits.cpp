@@ -155,8 +155,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void explain(double a, double b, double c)
     analyse(a, b, c, xm, periodmaxima, parts, &an); // as --at
     orbit o = startat(a, b, c, startx, 0, 0);
     settle(&o, firstsettle);
+    bool drawn = sketch(a, b, c, o.x, o.y, o.z, rgba); // from where the return map starts
     int n = maxima(&o, xm, mapsize);
-    bool drawn = sketch(a, b, c, rgba);
     webexplained(an.period, an.l, an.dimension, an.cy.time, an.cy.m1, an.sp.half, an.sp.at,
                  an.sp.running, xm, n, rgba, sketchsize, drawn);
 }

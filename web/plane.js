@@ -30,7 +30,9 @@ let levels = [];      // for each grid, coarse to fine: its size, periods and ex
 let bands = [];       // the fine grid's bands of rows still to hand out, in order
 let generation = 0;
 let broken = false;
-let scheduled = false;
+let scheduled = false; // a new picture of the points is due
+let showing = false;   // the picture and the drag's band are due on screen
+const every = 250;     // ms: the points' picture is drawn again at most this often
 const bandrows = 2;   // rows of the fine grid in a job
 
 onfail(() => {
@@ -76,19 +78,38 @@ function heard(m, jb) {
     level.period[i] = period, level.lyap[i] = lyap;
   }
   const now = record[record.length - 1];
-  if (levels[0].filled === levels[0].period.length && now.coarse === null) now.coarse = performance.now();
+  let complete = false; // a grid is: draw it at once
+  if (levels[0].filled === levels[0].period.length && now.coarse === null) now.coarse = performance.now(), complete = true;
   const last = levels[levels.length - 1];
-  if (last.filled === last.period.length && now.end === null) {
-    now.end = performance.now();
-    canvas.setAttribute('aria-busy', 'false');
-  }
-  later();
+  if (last.filled === last.period.length && now.end === null) now.end = performance.now(), complete = true;
+  later(complete ? 0 : every);
 }
 
-function later() {
+// Draws the points' picture again after wait ms, in a display frame: each draw paints
+// every point there is, which the page's thread, that also draws the viewer's picture,
+// does a few times a second, not at every frame.
+function later(wait) {
   if (scheduled) return;
   scheduled = true;
-  requestAnimationFrame(() => { scheduled = false; draw(); });
+  setTimeout(() => requestAnimationFrame(() => { scheduled = false; draw(); }), wait);
+}
+
+// Puts the picture and the drag's band on the canvas.
+function paint() {
+  if (!image) return;
+  pen.putImageData(image, 0, 0);
+  if (band) {
+    pen.fillStyle = 'rgba(150, 200, 255, 0.25)';
+    const [x0, y0, x1, y1] = band;
+    pen.fillRect(Math.min(x0, x1), Math.min(y0, y1), Math.abs(x1 - x0) + 1, Math.abs(y1 - y0) + 1);
+  }
+}
+
+// Paints them in the next display frame, as a drag moves.
+function show() {
+  if (showing) return;
+  showing = true;
+  requestAnimationFrame(() => { showing = false; paint(); });
 }
 
 // The picture: each grid's points over the coarser one's, then the legend and the axes.
@@ -104,6 +125,8 @@ function draw() {
       if (level.period[i] !== undefined) local.viewpoint(i % level.columns, Math.floor(i / level.columns), level.period[i], level.lyap[i]);
   }
   local.viewend(); // the picture comes to view()
+  const last = levels[levels.length - 1];
+  if (last.filled === last.period.length && !broken) canvas.setAttribute('aria-busy', 'false');
 }
 
 localhook('view', rgb => {
@@ -112,12 +135,7 @@ localhook('view', rgb => {
   for (let i = 0, n = canvas.width * canvas.height; i < n; i++) {
     d[4 * i] = rgb[3 * i], d[4 * i + 1] = rgb[3 * i + 1], d[4 * i + 2] = rgb[3 * i + 2], d[4 * i + 3] = 255;
   }
-  pen.putImageData(image, 0, 0);
-  if (band) {
-    pen.fillStyle = 'rgba(150, 200, 255, 0.25)';
-    const [x0, y0, x1, y1] = band;
-    pen.fillRect(Math.min(x0, x1), Math.min(y0, y1), Math.abs(x1 - x0) + 1, Math.abs(y1 - y0) + 1);
-  }
+  paint();
 });
 
 // Shows the plane of range p, { axis, other, from, to, bottom, top }, computing it afresh.
@@ -194,7 +212,7 @@ export function startplane(onpoint, onzoom, p = shown) {
   canvas.addEventListener('pointermove', e => {
     const p = pointat(e);
     hover(p);
-    if (band && p) band[2] = p.x, band[3] = p.y, later();
+    if (band && p) band[2] = p.x, band[3] = p.y, show();
   });
   const up = e => {
     const p = e.type === 'pointerup' ? pointat(e) : null;
@@ -206,7 +224,7 @@ export function startplane(onpoint, onzoom, p = shown) {
       onpoint({ a: p.a, b: p.b, c: p.c }, viewersrow(p));
     }
     down = null;
-    later();
+    show();
   };
   canvas.addEventListener('pointerup', up);
   canvas.addEventListener('pointercancel', up);
