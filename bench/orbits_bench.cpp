@@ -14,13 +14,13 @@
 
 #include <vector>
 
-#include "orbits/answer.h"
-#include "orbits/cycle.h"
-#include "orbits/diagram.h"
-#include "orbits/doubling.h"
-#include "orbits/lanes.h"
-#include "orbits/plane.h"
-#include "orbits/simd.h"
+#include "orbits/numbers/answer.h"
+#include "orbits/numbers/cycle.h"
+#include "orbits/numbers/diagram.h"
+#include "orbits/numbers/doubling.h"
+#include "orbits/numbers/lanes.h"
+#include "orbits/numbers/plane.h"
+#include "orbits/numbers/simd.h"
 #include "trajectory/model.h"
 
 static void ignore(const column *, int, void *) {}

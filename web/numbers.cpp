@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "app/params.h"
-#include "orbits/orbit.h"
-#include "orbits/plane.h"
-#include "orbits/planeplot.h"
+#include "orbits/numbers/orbit.h"
+#include "orbits/numbers/plane.h"
+#include "orbits/pictures/planeplot.h"
 
 // The page's plane: a coarse view that comes at once, then the fine one.
 constexpr int coarsecolumns = 12, coarserows = 9;

@@ -33,12 +33,12 @@
 
 #include <emscripten.h>
 
-#include "orbits/answer.h"
-#include "orbits/diagram.h"
-#include "orbits/paint.h"
-#include "orbits/plane.h"
-#include "orbits/planeplot.h"
-#include "orbits/sketch.h"
+#include "orbits/numbers/answer.h"
+#include "orbits/numbers/diagram.h"
+#include "orbits/numbers/plane.h"
+#include "orbits/pictures/paint.h"
+#include "orbits/pictures/planeplot.h"
+#include "orbits/pictures/sketch.h"
 
 // clang-format off
 EM_JS(void, webcolumn, (int k, double c, const unsigned char *rgba, int rows, const double *xm,

@@ -1,0 +1,215 @@
+// The plane as the command writes it: the CSV of every point, row by row from the bottom,
+// each row as soon as the rows before it are complete, and the picture. The rows are
+// computed in rounds of as many blocks of blockrows rows as there are ranks
+// (orbits/command/ranks.h), row i of a round on rank i mod ranks, so that memory stays flat however
+// many points there are and rows of about the same cost go to each rank. Rank 0 collects each
+// round, keeps its blocks in the checkpoint (--resume) and writes its rows; a block the checkpoint
+// has is read from it instead.
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "orbits/command/command.h"
+#include "orbits/command/files.h"
+#include "orbits/command/progress.h"
+#include "orbits/command/ranks.h"
+#include "orbits/command/resume.h"
+#include "orbits/numbers/plane.h"
+#include "orbits/pictures/planeplot.h"
+#include "orbits/pictures/png.h"
+
+// The round, and what its points' callback writes to.
+static struct {
+    std::mutex lock;
+    const planegrid *g;
+    FILE *csv;
+    bool png;
+    int j0, rows, ranks;            // the round's first row, its rows, the ranks sharing it
+    std::vector<long> at;           // rank 0: where each rank's rows begin in values
+    std::vector<planevalue> values; // rank 0: the round's; other ranks: their own rows
+    std::vector<int> done;          // points done of each row of the round
+    int next;                       // the next row of the round to write
+} out;
+
+// Returns the values of row i of the round: the i / ranks-th row of rank i mod ranks.
+static planevalue *rowof(int i)
+{
+    long k = (i / out.ranks) * long(out.g->columns);
+    return &out.values[(rankof() == 0 ? out.at[i % out.ranks] : 0) + k];
+}
+
+// Writes a period as the CSV has it.
+static void period(FILE *f, int p)
+{
+    if (p > 0)
+        fprintf(f, "%d", p);
+    else
+        fputs(p == chaotic ? "chaotic" : p == rest ? "rest" : "escapes", f);
+}
+
+// Writes and paints row j of the plane.
+static void writerow(int j, const planevalue *v)
+{
+    for (int k = 0; k < out.g->columns; k++) {
+        planepoint p{k, j, 0, 0, 0, v[k].period, v[k].lyap};
+        planeparams(out.g, k, j, &p.a, &p.b, &p.c);
+        if (out.csv) {
+            fprintf(out.csv, "%.10g,%.10g,%.10g,", p.c, p.a, p.b);
+            period(out.csv, p.period);
+            if (p.period == escapes)
+                fputs(",\n", out.csv);
+            else
+                fprintf(out.csv, ",%.4f\n", std::fabs(p.lyap) < 0.00005 ? 0.0 : p.lyap);
+        }
+        if (out.png)
+            planepaint(&p);
+    }
+}
+
+// Writes the rows of the round that are complete, in order; rank 0's.
+static void writerows()
+{
+    for (; out.next < out.rows && out.done[out.next] == out.g->columns; out.next++)
+        writerow(out.j0 + out.next, rowof(out.next));
+}
+
+static void pointdone(const planepoint *p, void *)
+{
+    std::lock_guard<std::mutex> g(out.lock);
+    int i = p->j - out.j0;
+    rowof(i)[p->k] = planevalue{p->lyap, p->period, 0};
+    out.done[i]++;
+    if (rankof() == 0)
+        writerows();
+    tick();
+}
+
+// Computes rows j0...j1-1 on every rank, and on rank 0 keeps their blocks in dir (unless
+// null) and writes them.
+static void computerows(int j0, int j1, int threads, const char *dir)
+{
+    const int n = out.g->columns, rank = rankof();
+    out.j0 = j0, out.rows = j1 - j0, out.ranks = rankcount(), out.next = 0;
+    std::vector<long> sizes(out.ranks);
+    long all = 0;
+    for (int q = 0; q < out.ranks; q++) {
+        long rows = q < out.rows ? (out.rows - q + out.ranks - 1) / out.ranks : 0;
+        out.at[q] = all, sizes[q] = rows * n * long(sizeof(planevalue)), all += rows * n;
+    }
+    out.values.assign(rank == 0 ? all : sizes[rank] / long(sizeof(planevalue)), planevalue{});
+    out.done.assign(out.rows, 0);
+    planeshare(out.g, j0 + rank, j1, out.ranks, threads, pointdone, nullptr);
+    gather(out.values.data(), sizes.data());
+    if (rank != 0)
+        return;
+    for (int i = 0; i < out.rows; i++)
+        if (i % out.ranks != 0) {
+            out.done[i] = n;
+            ticks(n);
+        }
+    if (dir) {
+        std::vector<planevalue> block;
+        for (int b = j0; b < j1; b += blockrows) {
+            int e = b + blockrows < j1 ? b + blockrows : j1;
+            block.clear();
+            for (int j = b; j < e; j++)
+                block.insert(block.end(), rowof(j - j0), rowof(j - j0) + n);
+            resumesave(dir, b, long(e - b) * n, block.data());
+        }
+    }
+    writerows();
+}
+
+// The options that fix every point of g, as a command line.
+static void optionsof(const planegrid *g, char *text, int size)
+{
+    snprintf(text, size,
+             "roessler-orbits --plane %c --%c %.10g --from %.10g --to %.10g --columns %d "
+             "--bottom %.10g --top %.10g --rows %d --settle %g --run %g",
+             g->axis, g->axis == 'a' ? 'b' : 'a', g->other, g->from, g->to, g->columns, g->bottom,
+             g->top, g->rows, g->settle, g->run);
+}
+
+void drawplane(const options *o)
+{
+    planegrid g{char(o->plane), o->plane == 'a' ? o->b : o->a,
+                o->from,        o->to,
+                o->columns,     o->bottom,
+                o->top,         o->rows,
+                o->settle,      o->run};
+    bool writer = rankof() == 0;
+    FILE *pf = writer && o->png ? outfile(o->png) : nullptr;
+    out.csv = writer && o->csv ? outfile(o->csv) : nullptr;
+    out.png = pf, out.g = &g, out.at.resize(rankcount());
+    char how[512];
+    optionsof(&g, how, sizeof how);
+
+    // which blocks the checkpoint has, as rank 0 finds them
+    const int blocks = (g.rows + blockrows - 1) / blockrows;
+    std::vector<char> kept(blocks, 0);
+    if (o->resume) {
+        char why[1200] = "";
+        if (writer) {
+            char record[600];
+            snprintf(record, sizeof record, "roessler-orbits %s, blocks of %d rows\n%s\n",
+                     ROESSLER_VERSION, blockrows, how);
+            if (const char *no = resumeopen(o->resume, record))
+                snprintf(why, sizeof why, "%s", no);
+            for (int b = 0; b < blocks && !why[0]; b++) {
+                int rows = (b + 1) * blockrows < g.rows ? blockrows : g.rows - b * blockrows;
+                kept[b] = resumehas(o->resume, b * blockrows, long(rows) * g.columns);
+            }
+        }
+        share(why, sizeof why);
+        if (why[0]) {
+            failalike(true);
+            fail(why);
+        }
+        share(kept.data(), blocks);
+    }
+
+    if (out.csv)
+        fprintf(out.csv, "c,a,b,period,lyapunov\n");
+    if (writer) {
+        planebegin(&g);
+        startprogress(g.rows * g.columns, "points");
+    }
+    std::vector<planevalue> block;
+    for (int b = 0; b < blocks;) {
+        int j0 = b * blockrows;
+        if (kept[b]) {
+            int j1 = j0 + blockrows < g.rows ? j0 + blockrows : g.rows;
+            if (writer) {
+                block.resize(long(j1 - j0) * g.columns);
+                resumeload(o->resume, j0, long(block.size()), block.data());
+                for (int j = j0; j < j1; j++)
+                    writerow(j, &block[long(j - j0) * g.columns]);
+                ticks(int(block.size()));
+            }
+            b++;
+            continue;
+        }
+        int e = b; // a round: the blocks not kept from b on, one for each rank at most
+        while (e < blocks && e - b < rankcount() && !kept[e])
+            e++;
+        computerows(j0, e * blockrows < g.rows ? e * blockrows : g.rows, o->threads, o->resume);
+        b = e;
+    }
+    if (!writer)
+        return;
+    endprogress();
+    if (out.csv)
+        closeout(out.csv);
+    if (pf) {
+        planeend();
+        // how the picture was made, so that a file found later says what it shows
+        const char *texts[] = {"Software", "roessler-orbits " ROESSLER_VERSION, "Comment", how,
+                               nullptr};
+        if (!writepng(pf, &picture[0][0][0], framew, frameh, texts))
+            fail(o->png, errno ? strerror(errno) : "PNG error");
+        closeout(pf);
+    }
+}

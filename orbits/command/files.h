@@ -1,0 +1,43 @@
+#pragma once
+// The command's output files, which appear complete or not at all: each is written to a
+// temporary file beside its target and renamed into place once every one is complete.
+// A failure, or a stop by SIGINT, SIGTERM or SIGHUP, removes the temporary files.
+
+#include <cstdio>
+
+constexpr int maxfiles = 4; // the most output files one run writes
+
+extern const char *me; // the command's name, which begins each of its messages (defined
+                       // by what it runs on, orbits/command/ranks.h)
+
+// Ends the command: "me: what: detail" (detail left out when null) on
+// stderr, the temporary files removed, status 2.
+[[noreturn]] void fail(const char *what, const char *detail = nullptr);
+
+// Says whether a failure from now on is one that every rank meets at the same point, as a
+// bad option is (rank 0 alone then says it, and the ranks end together), or one rank's own,
+// as a file that cannot be written is (it ends the whole job). At the start, alike.
+void failalike(bool alike);
+
+// Removes the temporary files if a signal stops the command, then lets the signal end it.
+void cleanonsignal();
+
+// Returns a temporary file beside path, with the mode a new file gets; fails when it
+// cannot be made, or when path is a directory, which it could never replace.
+FILE *beside(const char *path);
+
+// Returns standard output for the path "-", as Unix tools take it, and beside(path) for
+// any other.
+FILE *outfile(const char *path);
+
+// Closes the temporary file f that beside returned, or flushes standard output; fails when
+// f did not take all of it.
+void closeout(FILE *f);
+
+// Renames every temporary file, all closed by closeout, onto its target; fails when one
+// cannot be.
+void putinplace();
+
+// Closes the temporary file f that beside returned and renames it onto its target now:
+// for a file that is complete before the others are; fails when it cannot be.
+void putnow(FILE *f);

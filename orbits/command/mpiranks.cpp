@@ -1,0 +1,87 @@
+// roessler-orbits-mpi: the ranks of an MPI job. The work is computed on threads, but only
+// the main thread calls MPI (MPI_THREAD_FUNNELED). A rank that fails alone, or dies, ends
+// the job through MPI, which says so and gives mpirun a non-zero status.
+
+#include <mpi.h>
+#include <sched.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "orbits/command/files.h"
+#include "orbits/command/ranks.h"
+
+const char *me = "roessler-orbits-mpi";
+
+static int myrank, ranks = 1;
+
+void startranks(int *argc, char ***argv)
+{
+    int given;
+    if (MPI_Init_thread(argc, argv, MPI_THREAD_FUNNELED, &given) != MPI_SUCCESS)
+        exit(1); // MPI has said why
+    MPI_Comm_rank(MPI_COMM_WORLD, &myrank);
+    MPI_Comm_size(MPI_COMM_WORLD, &ranks);
+}
+
+bool clustered() { return true; }
+int threadshare(int threads)
+{
+    MPI_Comm node; // the ranks of this machine
+    MPI_Comm_split_type(MPI_COMM_WORLD, MPI_COMM_TYPE_SHARED, 0, MPI_INFO_NULL, &node);
+    int size;
+    MPI_Comm_size(node, &size);
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    sched_getaffinity(0, sizeof mine, &mine); // left empty if it fails: shared with none
+    std::vector<cpu_set_t> all(size);
+    MPI_Allgather(&mine, sizeof mine, MPI_BYTE, all.data(), sizeof mine, MPI_BYTE, node);
+    MPI_Comm_free(&node);
+    int same = 0;
+    for (const cpu_set_t &m : all)
+        same += CPU_EQUAL(&m, &mine) != 0;
+    int t = same > 0 ? threads / same : threads;
+    return t < 1 ? 1 : t;
+}
+
+int rankof() { return myrank; }
+int rankcount() { return ranks; }
+
+void share(void *data, long bytes)
+{
+    // in pieces that an int counts
+    for (char *p = static_cast<char *>(data); bytes > 0;) {
+        int n = bytes < (1 << 30) ? int(bytes) : 1 << 30;
+        MPI_Bcast(p, n, MPI_BYTE, 0, MPI_COMM_WORLD);
+        p += n, bytes -= n;
+    }
+}
+
+void gather(void *buf, const long *sizes)
+{
+    if (ranks == 1)
+        return;
+    std::vector<int> counts(ranks), at(ranks);
+    long to = 0;
+    for (int q = 0; q < ranks; q++) {
+        if (sizes[q] >= (1L << 31) || to >= (1L << 31))
+            fail("a share of the work too large to collect");
+        counts[q] = int(sizes[q]), at[q] = int(to), to += sizes[q];
+    }
+    if (myrank == 0)
+        MPI_Gatherv(MPI_IN_PLACE, 0, MPI_BYTE, buf, counts.data(), at.data(), MPI_BYTE, 0,
+                    MPI_COMM_WORLD);
+    else
+        MPI_Gatherv(buf, counts[myrank], MPI_BYTE, nullptr, nullptr, nullptr, MPI_BYTE, 0,
+                    MPI_COMM_WORLD);
+}
+
+void endranks(int status, bool together)
+{
+    if (together || ranks == 1) {
+        MPI_Finalize();
+        exit(status);
+    }
+    MPI_Abort(MPI_COMM_WORLD, status);
+    exit(status); // not reached
+}

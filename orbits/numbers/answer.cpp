@@ -1,0 +1,39 @@
+// Watching, then solving: the maxima propose periods, the spectrum says whether the
+// largest exponent is near 0, and Newton's method on the section decides.
+
+#include "orbits/numbers/answer.h"
+
+#include <cmath>
+
+#include "orbits/numbers/period.h"
+
+int analyse(double a, double b, double c, double *xm, int n, int parts, answer *an)
+{
+    orbit o = startat(a, b, c, startx, 0, 0);
+    settle(&o, firstsettle);
+    int found = maxima(&o, xm, n);
+    *an = answer{};
+    if (!(std::fabs(o.x) + std::fabs(o.y) + std::fabs(o.z) < escapesize) ||
+        !lyapunovs(a, b, c, o.x, o.y, o.z, lyaptime, parts, &an->sp)) {
+        an->period = escapes;
+        return found;
+    }
+    an->period = found < n || comestorest(a, b, c, xm, found)
+                     ? rest
+                     : solveperiod(a, b, c, o.x, o.y, o.z, xm, found,
+                                   std::fabs(an->sp.l[0]) < zeroexponent, &an->cy);
+    if (an->period > 0) { // along the cycle 0, then what each multiplier says
+        an->l[0] = 0;
+        cycleexponents(&an->cy, an->l + 1);
+    } else {
+        for (int i = 0; i < 3; i++)
+            an->l[i] = an->sp.l[i];
+    }
+    an->dimension = kaplanyorke(an->l);
+    // The tangent vectors' own check, of the run they share with the divergence. A cycle's
+    // exponents sum to its own mean divergence by construction, and the run, which is not
+    // a whole number of its turns, may differ from that by more than sumtol at a large c.
+    an->sum = an->sp.l[0] + an->sp.l[1] + an->sp.l[2];
+    an->sumholds = std::fabs(an->sum - an->sp.divergence) <= sumtol;
+    return found;
+}

@@ -1,0 +1,158 @@
+// Crossings of the section. The crossing lies between two steps: where x' = -y - z passes
+// 0 on the cubics through the two states and their slopes. A parabola through the samples
+// would do for the value of x, but its error changes with where the samples fall, and so
+// with the start, hundreds of times faster than the orbit does: the multipliers, which
+// are its derivatives, would be lost. Everything here runs over double, or over a dual
+// number for the derivatives of the map; start with cross.
+
+#include "orbits/numbers/section.h"
+
+#include <cmath>
+
+#include "orbits/numbers/dual.h"
+#include "orbits/numbers/orbit.h"
+#include "trajectory/model.h"
+
+// The value of a number, and a constant in the number type of another.
+static double val(double v) { return v; }
+static double val(const tangent &v) { return v.v; }
+static double lift(double, double v) { return v; }
+static tangent lift(const tangent &, double v) { return constant<double, vec2>(v); }
+
+// Returns the cubic through w0 and w1 with slopes d0 and d1 (per step) at the two ends
+// of a step, at t steps from the first (Hermite).
+template <class T, class S> static T hermite(T w0, T d0, T w1, T d1, S t)
+{
+    S t2 = t * t, t3 = t2 * t;
+    return (2.0 * t3 - 3.0 * t2 + 1.0) * w0 + (t3 - 2.0 * t2 + t) * d0 +
+           (-2.0 * t3 + 3.0 * t2) * w1 + (t3 - t2) * d1;
+}
+
+// Returns the slope of that cubic, per step, at t.
+static double slope(double w0, double d0, double w1, double d1, double t)
+{
+    return (6 * t * t - 6 * t) * w0 + (3 * t * t - 4 * t + 1) * d0 + (-6 * t * t + 6 * t) * w1 +
+           (3 * t * t - 2 * t) * d1;
+}
+
+// Returns the integral of that cubic from 0 to t, in steps.
+static double area(double w0, double d0, double w1, double d1, double t)
+{
+    double t2 = t * t, t3 = t2 * t, t4 = t3 * t;
+    return (t - t3 + t4 / 2) * w0 + (t2 / 2 - 2 * t3 / 3 + t4 / 4) * d0 + (t3 - t4 / 2) * w1 +
+           (t4 / 4 - t3 / 3) * d1;
+}
+
+// Returns whether a state has left every attractor of the family behind, or is not a number.
+static bool escaped(double x, double y, double z)
+{
+    return !(std::fabs(x) + std::fabs(y) + std::fabs(z) < escapesize);
+}
+
+// Completes a return to the section found within the step from u0 to u1 (x, y, z, over T)
+// of (a, b, c), the n-th step from the start, after an integral of x of xintegral over
+// the whole steps before it: stores the crossing in *xo, *zo and its time in *r. Over a
+// dual number, the crossing's derivatives take in that its time moves with the start.
+template <class T>
+static void crossingof(double a, double b, double c, const T u0[3], const T u1[3], long n,
+                       double xintegral, T *xo, T *zo, returned *r)
+{
+    T f0[3], f1[3];
+    rhs(a, b, c, u0[0], u0[1], u0[2], &f0[0], &f0[1], &f0[2]);
+    rhs(a, b, c, u1[0], u1[1], u1[2], &f1[0], &f1[1], &f1[2]);
+    for (int i = 0; i < 3; i++)
+        f0[i] = h * f0[i], f1[i] = h * f1[i]; // slopes per step
+    double g0 = -val(u0[1]) - val(u0[2]), g1 = -val(u1[1]) - val(u1[2]);
+    double yv[4] = {val(u0[1]), val(f0[1]), val(u1[1]), val(f1[1])};
+    double zv[4] = {val(u0[2]), val(f0[2]), val(u1[2]), val(f1[2])};
+    double t = g0 / (g0 - g1), gt = 0; // then Newton on the cubics
+    for (int it = 0; it < 8; it++) {
+        double g = -hermite(yv[0], yv[1], yv[2], yv[3], t) - hermite(zv[0], zv[1], zv[2], zv[3], t);
+        gt = -slope(yv[0], yv[1], yv[2], yv[3], t) - slope(zv[0], zv[1], zv[2], zv[3], t);
+        t -= g / gt;
+    }
+    // One more Newton step over T carries the crossing's own derivatives.
+    T tc = lift(u0[0], t);
+    T g = -hermite(u0[1], f0[1], u1[1], f1[1], tc) - hermite(u0[2], f0[2], u1[2], f1[2], tc);
+    T tt = tc - g * (1 / gt);
+    *xo = hermite(u0[0], f0[0], u1[0], f1[0], tt);
+    *zo = hermite(u0[2], f0[2], u1[2], f1[2], tt);
+    xintegral += h * area(val(u0[0]), val(f0[0]), val(u1[0]), val(f1[0]), t);
+    *r = returned{(n + t) * h, xintegral, n};
+}
+
+void crossing(double a, double b, double c, const tangent u0[3], const tangent u1[3], long n,
+              double xintegral, tangent *xo, tangent *zo, returned *r)
+{
+    crossingof(a, b, c, u0, u1, n, xintegral, xo, zo, r);
+}
+
+// Follows the orbit of (a, b, c) from (x, y, z) to its p-th crossing of the section and
+// stores the crossing in *xo, *zo and its time in *r. Each step's arithmetic is that of
+// the kernels of many returns at once (orbits/numbers/cycles.cpp): keep the two alike.
+template <class T>
+static bool cross(double a, double b, double c, int p, T x, T y, T z, T *xo, T *zo, returned *r)
+{
+    const long quiet = std::lround(quiettime / h);
+    int found = 0;
+    double xintegral = 0;
+    for (long n = 0, since = 0; since < quiet; n++, since++) {
+        T xn, yn, zn;
+        rk4(a, b, c, x, y, z, &xn, &yn, &zn);
+        if (escaped(val(xn), val(yn), val(zn)))
+            return false;
+        double g0 = -val(y) - val(z), g1 = -val(yn) - val(zn); // x' at both ends
+        bool crossed = g0 > 0 && g1 <= 0;
+        if (crossed && ++found == p) {
+            T u0[3] = {x, y, z}, u1[3] = {xn, yn, zn};
+            crossingof(a, b, c, u0, u1, n, xintegral, xo, zo, r);
+            return true;
+        }
+        // the cubic's integral over the whole step: the trapezoid and its end correction
+        xintegral += h / 2 * (val(x) + val(xn)) + h / 12 * (h * g0 - h * g1);
+        if (crossed)
+            since = 0;
+        x = xn, y = yn, z = zn;
+    }
+    return false;
+}
+
+bool tosection(double a, double b, double c, double x, double y, double z, double *xo, double *zo)
+{
+    returned r;
+    return cross(a, b, c, 1, x, y, z, xo, zo, &r);
+}
+
+bool returnmap(double a, double b, double c, int p, double x, double z, double *xo, double *zo,
+               double j[2][2], returned *r)
+{
+    // the start on the section, y = -z, moved along x and along z
+    tangent dx = {x, vec2{1, 0}}, dy = {-z, vec2{0, -1}}, dz = {z, vec2{0, 1}}, ex, ez;
+    if (!cross(a, b, c, p, dx, dy, dz, &ex, &ez, r))
+        return false;
+    *xo = ex.v, *zo = ez.v;
+    j[0][0] = ex.d[0], j[0][1] = ex.d[1];
+    j[1][0] = ez.d[0], j[1][1] = ez.d[1];
+    return true;
+}
+
+void pathof(double a, double b, double c, double x, double z, double time,
+            void (*point)(double t, double x, double y, double z, void *arg), void *arg)
+{
+    double y = -z;
+    for (long n = 0;; n++) {
+        point(n * h, x, y, z, arg);
+        double xn, yn, zn;
+        rk4(a, b, c, x, y, z, &xn, &yn, &zn);
+        if ((n + 1) * h >= time) { // the end falls within this step: on the cubics
+            double f0[3], f1[3], t = time / h - n;
+            rhs(a, b, c, x, y, z, &f0[0], &f0[1], &f0[2]);
+            rhs(a, b, c, xn, yn, zn, &f1[0], &f1[1], &f1[2]);
+            point(time, hermite(x, h * f0[0], xn, h * f1[0], t),
+                  hermite(y, h * f0[1], yn, h * f1[1], t), hermite(z, h * f0[2], zn, h * f1[2], t),
+                  arg);
+            return;
+        }
+        x = xn, y = yn, z = zn;
+    }
+}

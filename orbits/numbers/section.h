@@ -1,0 +1,39 @@
+#pragma once
+// The section of x maxima: where x' = -y - z passes 0 downwards. A point of it is (x, z),
+// with y = -z there. Its return map takes a point to where the orbit from it next crosses
+// the section; a p-cycle is a fixed point of the p-th return map.
+
+// Returns, for the orbit of (a, b, c) from (x, y, z), its next crossing of the section in
+// *xo, *zo; false when none comes for quiettime (a state at rest) or the orbit escapes.
+bool tosection(double a, double b, double c, double x, double y, double z, double *xo, double *zo);
+
+#include "orbits/numbers/dual.h"
+
+// A number and its derivatives along x and z of a point of the section.
+using tangent = dual<double, vec2>;
+
+// What one run of the p-th return map found besides its end point.
+struct returned {
+    double time;      // model time from the start to the p-th crossing
+    double xintegral; // the integral of x over that time
+    long steps;       // whole steps taken
+};
+
+// Stores in *xo, *zo the p-th return to the section of its point (x, z), for (a, b, c),
+// in j the map's Jacobian there, d(xo, zo)/d(x, z), exact for the stepped map, and in *r
+// its time; false when the returns stop or the orbit escapes.
+bool returnmap(double a, double b, double c, int p, double x, double z, double *xo, double *zo,
+               double j[2][2], returned *r);
+
+// Calls point(t, x, y, z, arg) for each step of the orbit of (a, b, c) from the section
+// point (x, z) before time, then once at time itself with the state there: one period,
+// for a cycle of that time.
+void pathof(double a, double b, double c, double x, double z, double time,
+            void (*point)(double t, double x, double y, double z, void *arg), void *arg);
+
+// Completes a return to the section found within the step from u0 to u1 (x, y, z) of
+// (a, b, c), the n-th from the start, after an integral of x of xintegral over the whole
+// steps before it: stores the crossing in *xo, *zo and its time in *r. The last part of
+// every return; for the kernels of many returns at once.
+void crossing(double a, double b, double c, const tangent u0[3], const tangent u1[3], long n,
+              double xintegral, tangent *xo, tangent *zo, returned *r);

@@ -1,0 +1,28 @@
+// The one place that starts threads.
+
+#include "orbits/numbers/threads.h"
+
+#include <sched.h>
+
+#include <thread>
+
+int threadcount()
+{
+    int n = int(std::thread::hardware_concurrency());
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        n = CPU_COUNT(&set);
+#endif
+    return n < 1 ? 1 : n > maxthreads ? maxthreads : n;
+}
+
+void onthreads(int threads, void (*work)(int, void *), void *arg)
+{
+    std::thread pool[maxthreads];
+    for (int t = 1; t < threads; t++)
+        pool[t] = std::thread(work, t, arg);
+    work(0, arg);
+    for (int t = 1; t < threads; t++)
+        pool[t].join();
+}

@@ -1,0 +1,94 @@
+// The plane's picture: the plot on the left, the legend on the right, and the axes.
+
+#include "orbits/pictures/planeplot.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "orbits/pictures/paint.h"
+
+constexpr int left = planeleft, right = planeright, top = planetopmost, bottom = planebottommost;
+constexpr int areaw = right - left + 1, areah = bottom - top + 1;
+constexpr int legend = right + 16; // the legend's swatches begin here
+
+static planegrid grid;
+
+void planebegin(const planegrid *g)
+{
+    grid = *g;
+    memset(picture, 0, sizeof picture);
+}
+
+void planegridof(const planegrid *g) { grid = *g; }
+
+void planepaint(const planepoint *p)
+{
+    unsigned char rgb[3];
+    planecolour(p->period, p->lyap, rgb);
+    int x0 = left + int((long long)p->k * areaw / grid.columns);
+    int x1 = left + int((long long)(p->k + 1) * areaw / grid.columns);
+    int y0 = bottom - int((long long)(p->j + 1) * areah / grid.rows) + 1;
+    int y1 = bottom - int((long long)p->j * areah / grid.rows) + 1;
+    for (int y = y0; y < (y1 > y0 ? y1 : y0 + 1); y++)
+        for (int x = x0; x < (x1 > x0 ? x1 : x0 + 1); x++)
+            dot(x, y, rgb);
+}
+
+// The pixel column of c and the row of a or b up, as the points are painted.
+static int colat(double c, void *)
+{
+    return left + int(std::floor((c - grid.from) / (grid.to - grid.from) * areaw));
+}
+static int rowat(double v, void *)
+{
+    return bottom - int(std::floor((v - grid.bottom) / (grid.top - grid.bottom) * areah));
+}
+
+// A swatch of the legend at row y, with its words.
+static void swatch(int y, int period, double lyap, const char *words)
+{
+    unsigned char rgb[3];
+    planecolour(period, lyap, rgb);
+    for (int j = 0; j < 8; j++)
+        for (int i = 0; i < 10; i++)
+            dot(legend + i, y + j, rgb);
+    text(words, legend + 15, y, grey);
+}
+
+void planeend()
+{
+    char buf[16];
+    for (int p = 1; p <= 13; p++) { // the periods
+        snprintf(buf, sizeof buf, p < 13 ? "%d" : "13+", p);
+        swatch(top + 13 * (p - 1), p, 0, buf);
+    }
+    int y = top + 13 * 13 + 6; // chaos, by its exponent
+    for (int j = 0; j < 40; j++)
+        for (int i = 0; i < 10; i++) {
+            unsigned char rgb[3];
+            planecolour(chaotic, 0.2 * (39 - j) / 39, rgb);
+            dot(legend + i, y + j, rgb);
+        }
+    text("0.2", legend + 15, y, grey);
+    text("0", legend + 15, y + 32, grey);
+    text("chaos", legend, y + 44, grey); // by its exponent
+    swatch(y + 58, rest, 0, "rest");
+    swatch(y + 71, escapes, 0, "escapes");
+
+    static const unsigned char white[3] = {255, 255, 255};
+    double viewer = grid.axis == 'a' ? a0 : b0; // the viewer's own family, dotted across
+    if (viewer > grid.bottom && viewer < grid.top) {
+        int y = rowat(viewer, nullptr);
+        for (int x = left; x <= right; x += 4)
+            dot(x, y, white), dot(x + 1, y, white);
+        for (int i = 0; i < 4; i++) // and pointed at from the right, clear of the numbers
+            stroke(right + 2 + i, y - i, right + 2 + i, y + i, white);
+    }
+
+    stroke(left - 1, top, left - 1, bottom + 1, grey);
+    stroke(left - 1, bottom + 1, right, bottom + 1, grey);
+    axis(true, grid.from, grid.to, colat, nullptr, bottom + 1, left, right, "c");
+    const char name[2] = {grid.axis, 0};
+    axis(false, grid.bottom, grid.top, rowat, nullptr, left - 1, top, bottom, name);
+}

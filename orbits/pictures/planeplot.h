@@ -1,0 +1,26 @@
+#pragma once
+// The parameter plane as a picture of the frame's size in the viewer's look: each point a
+// patch in the colour of its period, chaos grey to white, escape and rest colours of their
+// own (orbits/pictures/paint.h), a legend of them, grey axes with ticks and numbers for c and for a
+// or b, and a dotted line where the viewer's own a or b lies.
+
+#include "orbits/numbers/plane.h"
+#include "orbits/pictures/strokes.h" // the picture it draws into
+
+// The plot area, pixels of the frame inclusive: the points fill it, the legend is to its
+// right.
+constexpr int planeleft = 56, planeright = framew - 110, planetopmost = 24,
+              planebottommost = frameh - 41;
+
+// Clears the picture for the plane of grid g.
+void planebegin(const planegrid *g);
+
+// Paints the points after this call as of grid g, over what is painted: a finer grid's
+// points over a coarser one's, the same range.
+void planegridof(const planegrid *g);
+
+// Paints point p; of several points that fall in one pixel, the last painted shows.
+void planepaint(const planepoint *p);
+
+// Draws the legend, the axes and the viewer's line over the points.
+void planeend();
