@@ -20,12 +20,6 @@
 #include "orbits/numbers/threads.h"
 #include "trajectory/model.h"
 
-double columnc(double from, double to, int n, int k) { return from + (k + 0.5) * (to - from) / n; }
-
-int chainsof(int n) { return n < maxchains ? n : maxchains; }
-
-int chainstart(int n, int chains, int j) { return int((long long)n * j / chains); }
-
 // What the lanes of one diagram share: its columns, and the chains still to take.
 struct work {
     double a, b, from, to;

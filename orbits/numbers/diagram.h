@@ -5,10 +5,9 @@
 // for firstsettle. How the columns fall into chains depends on their number alone, so
 // that any threads, workers or instruction set compute the same maxima.
 
+#include "orbits/numbers/grid.h"
 #include "orbits/numbers/orbit.h"
 
-constexpr int maxcolumns = 4096;   // the most columns a diagram has
-constexpr int maxchains = 64;      // the most chains: eight threads or workers of eight lanes
 constexpr int piecechains = 8;     // the chains that a worker of the page takes at once
 constexpr int percolumn = 100;     // maxima recorded in each column after its transient
 constexpr double nextsettle = 100; // transient of a column continued from its neighbour
@@ -29,16 +28,6 @@ struct columnend {
     int period;
     double x, y, z;
 };
-
-// Returns the c at the centre of column k of n across from...to.
-double columnc(double from, double to, int n, int k);
-
-// Returns how many chains a diagram of n columns has.
-int chainsof(int n);
-
-// Returns the first column of chain j of chains across n columns; chain j holds the
-// columns chainstart(j) ... chainstart(j + 1) - 1.
-int chainstart(int n, int chains, int j);
 
 // Computes columns 0...n-1 of (a, b) across c from...to, m maxima each (1...percolumn), on
 // threads threads (1...maxthreads), and calls done(column, chain, arg) for each once it and its

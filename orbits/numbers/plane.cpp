@@ -24,19 +24,6 @@
 #include "orbits/numbers/threads.h"
 #include "trajectory/model.h"
 
-void planeparams(const planegrid *g, int k, int j, double *a, double *b, double *c)
-{
-    double up = columnc(g->bottom, g->top, g->rows, j);
-    *c = columnc(g->from, g->to, g->columns, k);
-    *a = g->axis == 'a' ? up : g->other;
-    *b = g->axis == 'b' ? up : g->other;
-}
-
-int chainsofrow(const planegrid *g) { return g->columns < rowchains ? g->columns : rowchains; }
-
-// The first column of chain i of a row of n columns in chains chains.
-static int firstcolumn(int n, int chains, int i) { return int((long long)n * i / chains); }
-
 constexpr int maxbatch = 1024;  // the most points whose periods are solved together
 constexpr int searchbatch = 64; // and the most of those that need a search: lanes enough
 constexpr double clearchaos = 2.5 * chaosexponent;
@@ -154,9 +141,9 @@ template <class V, int K> static void take(bank<V, K> *b, work *w, int i, long n
     }
     ch->ch = c, ch->j = w->j0 + w->step * (c / w->chains);
     int in = c % w->chains, n = w->g->columns;
-    ch->kend = firstcolumn(n, w->chains, in + 1);
+    ch->kend = chainstart(n, w->chains, in + 1);
     ch->fresh = true;
-    begin(b, w, i, firstcolumn(n, w->chains, in), now);
+    begin(b, w, i, chainstart(n, w->chains, in), now);
 }
 
 // Ends lane i's point at step now: what it is when its orbit escaped, came to rest or

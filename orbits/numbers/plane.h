@@ -9,9 +9,9 @@
 // exponent is well above; it is at rest when its orbit has no maximum for quiettime, or
 // its maxima damp out onto the fixed point the attractor winds around.
 
+#include "orbits/numbers/grid.h"
 #include "orbits/numbers/orbit.h"
 
-constexpr int maxgrid = 4096; // the most columns, and rows, of a plane
 // clang-format off
 constexpr double planefrom    = 4;   // the plane the command draws unless told: c across,
 constexpr double planeto      = 14;  //   where the periodic islands inside the chaos stand out
@@ -22,21 +22,8 @@ constexpr int    planerows    = 300;
 constexpr double planesettle  = 20;  // model time: a point's transient from its neighbour
 constexpr double planerun     = 100; // and the run of its exponent and maxima
 // clang-format on
-constexpr int rowchains = 2;           // the chains of a row, at most
 constexpr double chaosexponent = 0.02; // a largest exponent above this, with maxima that do
                                        // not repeat: chaos, with no cycle to look for
-
-// A plane's grid and what each of its points takes.
-struct planegrid {
-    char axis;       // the parameter up the plane: 'a' or 'b'
-    double other;    // the other one, held fixed
-    double from, to; // c across
-    int columns;
-    double bottom, top; // the axis up
-    int rows;
-    double settle; // model time a point continued from its neighbour settles for
-    double run;    // and the run that gives its exponent and its maxima
-};
 
 // One point of the plane.
 struct planepoint {
@@ -45,13 +32,6 @@ struct planepoint {
     int period;     // 1...maxperiod, chaotic, rest or escapes
     double lyap;    // its largest Lyapunov exponent: 0 for a cycle, NaN when it escapes
 };
-
-// Stores the parameters of point (k, j) of g, each at the centre of its column and row
-// (as columnc has it), in *a, *b, *c.
-void planeparams(const planegrid *g, int k, int j, double *a, double *b, double *c);
-
-// Returns how many chains each row of g has.
-int chainsofrow(const planegrid *g);
 
 // Computes the points of chains ch0...ch1-1 of g (chain i of row j is chain j * the
 // chains of a row + i), on threads threads (1...maxthreads), and calls done(point, arg)
