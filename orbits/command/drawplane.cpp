@@ -18,6 +18,7 @@
 #include "orbits/command/ranks.h"
 #include "orbits/command/resume.h"
 #include "orbits/numbers/plane.h"
+#include "orbits/numbers/words.h"
 #include "orbits/pictures/planeplot.h"
 #include "orbits/pictures/png.h"
 
@@ -47,7 +48,7 @@ static void period(FILE *f, int p)
     if (p > 0)
         fprintf(f, "%d", p);
     else
-        fputs(p == chaotic ? "chaotic" : p == rest ? "rest" : "escapes", f);
+        fputs(periodword(p), f);
 }
 
 // Writes and paints row j of the plane.
@@ -62,7 +63,7 @@ static void writerow(int j, const planevalue *v)
             if (p.period == escapes)
                 fputs(",\n", out.csv);
             else
-                fprintf(out.csv, ",%.4f\n", std::fabs(p.lyap) < 0.00005 ? 0.0 : p.lyap);
+                fprintf(out.csv, ",%.4f\n", unsignedzero(p.lyap, 4));
         }
         if (out.png)
             planepaint(&p);

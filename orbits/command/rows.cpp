@@ -12,6 +12,7 @@
 #include "orbits/numbers/answer.h"
 #include "orbits/numbers/section.h"
 #include "orbits/numbers/threads.h"
+#include "orbits/numbers/words.h"
 
 constexpr int maxat = 4096; // the most values of c one run takes
 
@@ -28,7 +29,7 @@ double cfrom(const char *text, const char *what)
 }
 
 // Writes v with four decimals; an exponent that rounds to zero is 0.0000, never -0.0000.
-static void exponent(double v) { printf("%.4f", std::fabs(v) < 0.00005 ? 0.0 : v); }
+static void exponent(double v) { printf("%.4f", unsignedzero(v, 4)); }
 
 // Writes the number whose natural log of the magnitude is l, with the sign of s, as
 // %.6e would: a multiplier far below the smallest double is still written.
@@ -116,12 +117,10 @@ void atrows(const options *o, char **cs, int n)
             printf("escapes,,,,,,\n");
             continue;
         }
-        if (an->period == chaotic)
-            printf("chaotic");
-        else if (an->period == rest)
-            printf("rest");
-        else
+        if (an->period > 0)
             printf("%d", an->period);
+        else
+            fputs(periodword(an->period), stdout);
         for (int k = 0; k < 3; k++)
             putchar(','), exponent(an->l[k]);
         printf(",%.3f,", an->dimension);

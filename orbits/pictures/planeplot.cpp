@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "orbits/numbers/words.h"
 #include "orbits/pictures/paint.h"
 
 constexpr int left = planeleft, right = planeright, top = planetopmost, bottom = planebottommost;
@@ -73,8 +74,8 @@ void planeend()
     text("0.2", legend + 15, y, grey);
     text("0", legend + 15, y + 32, grey);
     text("chaos", legend, y + 44, grey); // by its exponent
-    swatch(y + 58, rest, 0, "rest");
-    swatch(y + 71, escapes, 0, "escapes");
+    swatch(y + 58, rest, 0, periodword(rest));
+    swatch(y + 71, escapes, 0, periodword(escapes));
 
     static const unsigned char white[3] = {255, 255, 255};
     double viewer = grid.axis == 'a' ? a0 : b0; // the viewer's own family, dotted across

@@ -1,0 +1,28 @@
+// The words and the rounding that every form of the orbit work prints its numbers with.
+
+#include "orbits/numbers/words.h"
+
+#include <cmath>
+
+#include "orbits/numbers/orbit.h"
+
+const char *periodword(int period)
+{
+    switch (period) {
+    case chaotic:
+        return "chaotic";
+    case rest:
+        return "rest";
+    case escapes:
+        return "escapes";
+    default:
+        return nullptr;
+    }
+}
+
+double unsignedzero(double v, int places)
+{
+    // half a unit of the last place, written out: a power computed at run time may be off
+    static const double half[] = {0.5, 0.05, 0.005, 0.0005, 0.00005, 0.000005, 0.0000005};
+    return std::fabs(v) < half[places] ? 0.0 : v;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// How the orbit work's numbers read as text, in the command's CSV and the page alike.
+
+// Returns the CSV's word for a period code: "chaotic", "rest" or "escapes"; null for a
+// period of 1 or more, which is written as its number.
+const char *periodword(int period);
+
+// Returns v as it is to be printed with places decimals (0...6): 0 where it rounds to
+// zero, so that no exponent reads -0.0000.
+double unsignedzero(double v, int places);
