@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "orbits/command/files.h"
+#include "orbits/command/fail.h"
 #include "orbits/command/ranks.h"
 
 const char *me = "roessler-orbits";

@@ -5,19 +5,9 @@
 
 #include <cstdio>
 
+#include "orbits/command/fail.h" // fail, which files.cpp defines
+
 constexpr int maxfiles = 4; // the most output files one run writes
-
-extern const char *me; // the command's name, which begins each of its messages (defined
-                       // by what it runs on, orbits/command/ranks.h)
-
-// Ends the command: "me: what: detail" (detail left out when null) on
-// stderr, the temporary files removed, status 2.
-[[noreturn]] void fail(const char *what, const char *detail = nullptr);
-
-// Says whether a failure from now on is one that every rank meets at the same point, as a
-// bad option is (rank 0 alone then says it, and the ranks end together), or one rank's own,
-// as a file that cannot be written is (it ends the whole job). At the start, alike.
-void failalike(bool alike);
 
 // Removes the temporary files if a signal stops the command, then lets the signal end it.
 void cleanonsignal();

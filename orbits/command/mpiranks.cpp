@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "orbits/command/files.h"
+#include "orbits/command/fail.h"
 #include "orbits/command/ranks.h"
 
 const char *me = "roessler-orbits-mpi";

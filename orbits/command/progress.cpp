@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "orbits/command/files.h"
+#include "orbits/command/fail.h"
 
 using clock_type = std::chrono::steady_clock;
 

@@ -16,18 +16,6 @@
 
 constexpr int maxat = 4096; // the most values of c one run takes
 
-double cfrom(const char *text, const char *what)
-{
-    char *end;
-    double c = strtod(text, &end);
-    if (end == text || *end || !acceptc(c)) {
-        char msg[96];
-        snprintf(msg, sizeof msg, "%s '%.40s' is not a c from %g to %g", what, text, cmin, cmax);
-        fail(msg);
-    }
-    return c;
-}
-
 // Writes v with four decimals; an exponent that rounds to zero is 0.0000, never -0.0000.
 static void exponent(double v) { printf("%.4f", unsignedzero(v, 4)); }
 
@@ -104,8 +92,10 @@ static void onvalues(void (*work)(int, void *), const char *what, int most)
     endprogress();
 }
 
-void atrows(const options *o, char **cs, int n)
+void atrows(const options *o)
 {
+    char **cs = o->cs;
+    int n = o->n;
     rows.o = o;
     takec(cs, n, "--at");
     onvalues(atwork, "values of c", o->threads);
@@ -155,8 +145,10 @@ static void pathrow(double t, double x, double y, double z, void *arg)
     fprintf(static_cast<FILE *>(arg), "%.6f,%.9f,%.9f,%.9f\n", t, x, y, z);
 }
 
-void cyclerows(const options *o, int p, char **cs, int n)
+void cyclerows(const options *o)
 {
+    char **cs = o->cs;
+    int n = o->n, p = o->p;
     rows.o = o;
     takec(cs, n, "--cycle");
     if (o->csv && n != 1)

@@ -1,90 +1,147 @@
-// --help: the synopsis, which the man pages begin with, and what each option does, for
-// roessler-orbits and for roessler-orbits-mpi, which has no --at.
+// --help: the synopsis, which the man pages begin with, and what each option does, all from
+// the table of options (orbits/command/options.cpp), for roessler-orbits and for
+// roessler-orbits-mpi, which has no --at.
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
-#include "app/params.h"
-#include "orbits/command/command.h"
-#include "orbits/command/files.h"
+#include "orbits/command/fail.h"
+#include "orbits/command/options.h"
 #include "orbits/command/ranks.h"
-#include "orbits/command/resume.h"
-#include "orbits/numbers/cycle.h"
-#include "orbits/numbers/diagram.h"
-#include "orbits/numbers/plane.h"
-#include "orbits/numbers/threads.h"
+
+namespace {
+
+constexpr int width = 79;   // the columns of a line of --help
+constexpr int textcol = 17; // where an option's text begins
+
+// The forms, in the synopsis's order, each with the words that name it.
+const struct {
+    unsigned form;
+    const char *head;
+} forms[] = {
+    {atform, "--at C [C ...]"},
+    {diagramform, ""},
+    {cycleform, "--cycle P --at C [C ...]"},
+    {planeform, "--plane a|b"},
+};
+
+// Returns whether the words of head name option name, as "--name".
+bool names(const char *head, const char *name)
+{
+    std::string h = std::string(" ") + head + " ", n = std::string(" --") + name + " ";
+    return h.find(n) != std::string::npos;
+}
+
+// Returns whether this command runs form: roessler-orbits-mpi has no --at.
+bool runs(unsigned form) { return !clustered() || (form & (diagramform | planeform)); }
+
+// Prints the words of text from column at, each line up to width, the next ones from
+// column indent; words of one unit are joined by '\1', printed as a space.
+void wrap(const std::string &text, int at, int indent)
+{
+    bool fresh = true; // nothing on this line yet
+    for (size_t i = 0; i < text.size();) {
+        size_t end = text.find(' ', i);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string w = text.substr(i, end - i);
+        for (char &ch : w)
+            if (ch == '\1')
+                ch = ' ';
+        if (!fresh && at + 1 + int(w.size()) > width) {
+            printf("\n%*s", indent, "");
+            at = indent, fresh = true;
+        }
+        if (!fresh)
+            putchar(' '), at++;
+        fputs(w.c_str(), stdout);
+        at += int(w.size()), fresh = false;
+        i = end + 1;
+    }
+    putchar('\n');
+}
+
+// Returns text with its spaces as '\1', one unit for wrap.
+std::string unit(std::string text)
+{
+    for (char &ch : text)
+        if (ch == ' ')
+            ch = '\1';
+    return text;
+}
+
+// Returns "--name ARG" of option r.
+std::string synopsisof(const optionrow *r)
+{
+    return std::string("--") + r->name + (r->arg ? std::string(" ") + r->arg : "");
+}
+
+void usage()
+{
+    const char *launcher = clustered() ? "mpirun -np N " : "";
+    bool first = true;
+    for (const auto &f : forms) {
+        if (!runs(f.form))
+            continue;
+        std::string line = unit(std::string(launcher) + me);
+        if (*f.head)
+            line += " " + unit(f.head);
+        for (int i = 0; i < optioncount; i++) {
+            const optionrow *r = &optiontable[i];
+            if ((r->forms & f.form) && r->forms != everyform && !names(f.head, r->name))
+                line += " " + unit("[" + synopsisof(r) + "]");
+        }
+        fputs(first ? "Usage: " : "       ", stdout);
+        wrap(line, 7, 7 + int(strlen(me)) + 1);
+        first = false;
+    }
+    std::string every;
+    int n = 0, k = 0;
+    for (int i = 0; i < optioncount; i++)
+        n += optiontable[i].forms == everyform && optiontable[i].arg;
+    for (int i = 0; i < optioncount; i++)
+        if (optiontable[i].forms == everyform && optiontable[i].arg) {
+            k++;
+            every += k == 1 ? "" : k == n ? " and " : ", ";
+            every += synopsisof(&optiontable[i]);
+        }
+    printf("Each form also takes %s.\n", every.c_str());
+}
+
+// Prints option r's line: its name and argument, and its text, wrapped.
+void option(const optionrow *r)
+{
+    std::string name = r->how == check::help ? "-h, --help" : synopsisof(r);
+    char text[1024];
+    const double *v = r->say;
+    snprintf(text, sizeof text, r->help, v[0], v[1], v[2], v[3], v[4], v[5]);
+    printf("  %s", name.c_str());
+    int at = 2 + int(name.size());
+    printf("%*s", at < textcol ? textcol - at : 0, "");
+    if (at >= textcol)
+        printf("\n%*s", textcol, "");
+    wrap(text, textcol, textcol);
+}
+
+} // namespace
 
 void help()
 {
+    usage();
+    printf("\n");
     if (clustered())
-        printf("Usage: mpirun -np N %s [--from A] [--to B] [--columns N] [--png FILE]\n"
-               "                           [--csv FILE]\n"
-               "       mpirun -np N %s --plane a|b [--bottom A] [--top B] [--rows N]\n"
-               "                           [--from A] [--to B] [--columns N] [--resume DIR] ...\n"
-               "\n"
-               "The orbit diagram and the parameter plane of roessler-orbits, the same bytes,\n"
+        printf("The orbit diagram and the parameter plane of roessler-orbits, the same bytes,\n"
                "computed by the ranks of an MPI job (mpirun, or a batch scheduler's srun), each\n"
-               "on --threads threads; rank 0 writes the files.\n",
-               me, me);
-    else
-        printf("Usage: %s --at C [C ...]\n"
-               "       %s [--from A] [--to B] [--columns N] [--png FILE] [--csv FILE]\n"
-               "       %s --cycle P --at C [C ...] [--csv FILE]\n"
-               "       %s --plane a|b [--bottom A] [--top B] [--rows N] [--from A] [--to B]\n"
-               "                       [--columns N] [--png FILE] [--csv FILE] [--resume DIR]\n",
-               me, me, me, me);
-    printf("\n"
-           "The long-run behaviour of the Roessler system for c from %g to %g, with a and b\n"
-           "from %g to %g (default %g each).\n"
-           "\n"
-           "  --a A, --b B   the parameters a and b, held fixed (the plane's other one)\n",
-           cmin, cmax, abmin, abmax, a0);
-    if (!clustered())
-        printf(
-            "  --at C ...     for each c, in the order given, a CSV row on stdout:\n"
-            "                 c,period,lyapunov,lyapunov2,lyapunov3,dimension,time,multiplier\n"
-            "                 period: maxima of x per repeat of its attracting cycle, solved by\n"
-            "                 Newton's method, or 'chaotic', 'rest' or 'escapes'; the three\n"
-            "                 Lyapunov exponents, largest first (a cycle's: 0 along it, then\n"
-            "                 log|multiplier|/time of its two multipliers); their Kaplan-Yorke\n"
-            "                 dimension; for a cycle its time and larger multiplier\n"
-            "  --cycle P      with --at: for each c the P-cycle (P from 1 to %d) nearest its\n"
-            "                 orbit, stable or not, as c,p,time,x,z,multiplier1,multiplier2,\n"
-            "                 exponent: its period, its point on the section of x maxima (where\n"
-            "                 y = -z), its multipliers and log|multiplier1|/time; with --csv\n"
-            "                 FILE and one c, one period of it as t,x,y,z\n",
-            maxcycle);
-    printf("  --from A       the orbit diagram from c = A (default %g; the plane's %g)\n"
-           "  --to B         to c = B (default %g; the plane's %g), above A\n"
-           "  --columns N    in N columns, 1 to %d (default %d; the plane's %d)\n"
-           "  --png FILE     the diagram, or the plane, as an %dx%d PNG (when there is no\n"
-           "                 --csv: roessler-orbits.png, or roessler-plane.png)\n"
-           "  --csv FILE     the diagram's maxima of x, c,x (c,escapes for an orbit that\n"
-           "                 escapes); the plane's points, c,a,b,period,lyapunov, row by row\n"
-           "                 from the bottom; - is standard output\n"
-           "  --maxima M     the diagram's maxima in each column, 1 to %d (default %d)\n"
-           "  --plane a|b    the plane of c across and a (or b) up, each point's period, solved\n"
-           "                 as --at solves it, and largest Lyapunov exponent\n"
-           "  --bottom A     the plane from a (or b) = A (default %g)\n"
-           "  --top B        to B (default %g), above A\n"
-           "  --rows N       in N rows, 1 to %d (default %d)\n"
-           "  --settle T     the model time each point of the plane settles for, from its left\n"
-           "                 neighbour's orbit (default %g; the first of a chain: %g)\n"
-           "  --run T        the model time of its exponent and its maxima (default %g)\n"
-           "  --resume DIR   keep each finished block of %d rows of the plane in DIR, and take\n"
-           "                 those DIR has from an earlier run of the same plane: a run that\n"
-           "                 was stopped computes only what is missing, to the same bytes\n"
-           "  --threads N    on N threads, 1 to %d (default: the processors it may run on%s)\n"
-           "  --simd NAME    step with this instruction set: scalar, sse2, avx2 or avx512\n"
-           "                 (default: the best this processor runs); every one gives the\n"
-           "                 same numbers, bit for bit\n"
-           "  -h, --help     this text\n"
+               "on --threads threads; rank 0 writes the files.\n\n");
+    printf("The long-run behaviour of the Roessler system for c from %g to %g, with a\n"
+           "and b from %g to %g (default %g each).\n"
            "\n",
-           clow, planefrom, chigh, planeto, maxcolumns, framew, planecolumns, framew, frameh,
-           percolumn, percolumn, planebottom, planetop, maxgrid, planerows, planesettle,
-           firstsettle, planerun, blockrows, maxthreads,
-           clustered()
-               ? ",\n                 shared with the ranks of this machine that may run on them"
-               : "");
+           cmin, cmax, abmin, abmax, a0);
+    for (int i = 0; i < optioncount; i++)
+        if (optiontable[i].forms & (clustered() ? diagramform | planeform : everyform))
+            option(&optiontable[i]);
+    printf("\n");
     if (!clustered())
         printf("The diagram lists the period doublings it found on stdout (c,period,doubled);\n"
                "that list, and --cycle's rows, go to stderr when a file goes to stdout.\n");

@@ -142,7 +142,7 @@ class Ranks(unittest.TestCase):
 
     def test_one_machine_forms_and_usage_errors(self):
         for args, words in ((["--at", "5.7"], "--at and --cycle run on one machine"),
-                            (["--rows", "5"], "go with --plane"),
+                            (["--rows", "5"], "goes with --plane"),
                             (["--plane", "a", "--resume"], "option '--resume' needs a value")):
             with self.subTest(args=args):
                 p = run(args, self.dir, 2)

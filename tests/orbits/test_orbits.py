@@ -818,7 +818,10 @@ class Errors(unittest.TestCase):
         (["--plane", "a", "--columns", "4097"], "'4097' is not a count from 1 to 4096"),
         (["--plane", "a", "--maxima", "5"], "--maxima goes with the diagram, not the plane"),
         (["--plane", "a", "--at", "5"], "--at takes no diagram options"),
-        (["--rows", "5"], "--bottom, --top, --rows, --settle and --run go with --plane"),
+        (["--rows", "5"], "--rows goes with --plane"),
+        (["--settle", "5", "--columns", "2"], "--settle goes with --plane"),
+        (["--plane", "a", "--cycle", "2"], "--cycle needs --at"),
+        (["--cycle", "2", "--at", "5.7", "--maxima", "5"], "--cycle takes no diagram options"),
         (["--plane", "a", "--run", "0"], "--run: '0' is not a time in whole units"),
         (["--plane", "a", "--settle", "1.5"], "'1.5' is not a time in whole units"),
         (["--png", "-", "--csv", "-"], "--png and --csv cannot both be standard output"),
@@ -847,7 +850,7 @@ class Errors(unittest.TestCase):
         self.assertEqual(p.returncode, 0, said(p))
         self.assertTrue(p.stdout.startswith("Usage: roessler-orbits --at C [C ...]\n"
                                             "       roessler-orbits [--from A] [--to B]"
-                                            " [--columns N] [--png FILE] [--csv FILE]\n"))
+                                            " [--columns N] [--png FILE]\n"))
 
 
 if __name__ == "__main__":
