@@ -66,6 +66,8 @@ constexpr int stripmaxima = periodmaxima; // enough for a column's period; the c
 static double xtop;   // the plot's top, for the strip being computed
 static int striprows; // its height
 
+static planepicture view; // the plane's picture, painted across calls
+
 static void columndone(const column *col, int, void *)
 {
     static unsigned char rgba[4 * frameh];
@@ -121,26 +123,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE void viewbegin(int axis, double other, double fr
                                                int columns, double bottom, double top, int rows)
 {
     planegrid g = gridof(axis, other, from, to, columns, bottom, top, rows);
-    planebegin(&g);
+    planebegin(&view, &g);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void viewgrid(int axis, double other, double from, double to,
                                               int columns, double bottom, double top, int rows)
 {
     planegrid g = gridof(axis, other, from, to, columns, bottom, top, rows);
-    planegridof(&g);
+    planegridof(&view, &g);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void viewpoint(int k, int j, int period, double lyap)
 {
     planepoint p{k, j, 0, 0, 0, period, lyap};
-    planepaint(&p);
+    planepaint(&view, &p);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void viewend()
 {
-    planeend();
-    webview(&picture[0][0][0], 3 * framew * frameh);
+    planeend(&view);
+    webview(&view.pic.rgb[0][0][0], 3 * framew * frameh);
 }
 
 // What (a, b, c) does, as roessler-orbits --at says it, with the largest exponent after

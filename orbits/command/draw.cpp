@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "orbits/command/command.h"
@@ -20,15 +21,7 @@
 #include "orbits/pictures/plot.h"
 #include "orbits/pictures/png.h"
 
-// The diagram: what the columns' callback writes to.
-static struct {
-    bool png; // count the maxima for the picture
-    bool csv; // write each chain's CSV rows to its piece
-    int m;    // maxima a column records
-    columnend ends[maxcolumns];
-    double c[2 * maxcolumns]; // the period doublings
-    int p[2 * maxcolumns];
-} out;
+namespace {
 
 // A column as a rank keeps it for rank 0.
 struct kept {
@@ -36,57 +29,63 @@ struct kept {
     columnend end;
 };
 
-// With several ranks: this rank's columns, chain by chain, and where each column goes.
-static struct {
-    std::vector<kept> columns;
-    std::vector<int> at; // by column
-} mine;
+// The diagram being drawn: what the columns' callback writes to.
+struct diagramout {
+    plot *pl;                    // the picture's counts, or null
+    pieces *csv;                 // each chain's CSV rows, or null
+    progress pr;                 // the columns done, rank 0's
+    std::vector<columnend> ends; // by column
+    std::vector<kept> columns;   // with several ranks: this rank's columns, chain by chain
+    std::vector<int> at;         // and where each column goes among them
+};
 
 // Paints, writes and counts a column of chain chain; rank 0's.
-static void use(const column *col, int chain)
+void use(diagramout *d, const column *col, int chain)
 {
-    if (out.png)
-        plotmaxima(col->c, col->xm, col->n);
-    if (out.csv) {
+    if (d->pl)
+        plotmaxima(d->pl, col->c, col->xm, col->n);
+    if (d->csv) {
+        FILE *f = piece(d->csv, chain);
         for (int i = 0; i < col->n; i++)
-            fprintf(piece(chain), "%.10g,%.6f\n", col->c, col->xm[i]);
+            fprintf(f, "%.10g,%.6f\n", col->c, col->xm[i]);
         if (col->period == escapes) // said, rather than a column with no maxima
-            fprintf(piece(chain), "%.10g,escapes\n", col->c);
+            fprintf(f, "%.10g,escapes\n", col->c);
     }
 }
 
-static void columndone(const column *col, int chain, void *)
+void columndone(const column *col, int chain, void *arg)
 {
+    diagramout *d = static_cast<diagramout *>(arg);
     if (rankcount() > 1)
-        mine.columns[mine.at[col->k]] = kept{*col, out.ends[col->k]};
+        d->columns[d->at[col->k]] = kept{*col, d->ends[col->k]};
     else
-        use(col, chain);
-    tick();
+        use(d, col, chain);
+    tick(&d->pr);
 }
 
 // Computes this rank's chains of n columns; on rank 0, uses every rank's columns in order.
-static void computechains(const options *o, int n)
+void computechains(diagramout *d, const options *o, int n)
 {
     const int ranks = rankcount(), rank = rankof(), chains = chainsof(n);
     if (ranks == 1) {
-        diagram(o->a, o->b, o->from, o->to, n, o->maxima, o->threads, out.ends, columndone,
-                nullptr);
+        diagram(o->a, o->b, o->from, o->to, n, o->maxima, o->threads, d->ends.data(), columndone,
+                d);
         return;
     }
     // this rank's columns, chain by chain, and the size of every rank's part
     std::vector<long> sizes(ranks, 0);
-    mine.at.assign(n, -1);
+    d->at.assign(n, -1);
     int count = 0;
     for (int j = 0; j < chains; j++) {
         int k0 = chainstart(n, chains, j), k1 = chainstart(n, chains, j + 1);
         sizes[j % ranks] += (k1 - k0) * long(sizeof(kept));
         for (int k = k0; k < k1 && j % ranks == rank; k++)
-            mine.at[k] = count++;
+            d->at[k] = count++;
     }
-    mine.columns.assign(rank == 0 ? n : count, kept{});
-    diagramshare(o->a, o->b, o->from, o->to, n, o->maxima, rank, ranks, o->threads, out.ends,
-                 columndone, nullptr);
-    gather(mine.columns.data(), sizes.data());
+    d->columns.assign(rank == 0 ? n : count, kept{});
+    diagramshare(o->a, o->b, o->from, o->to, n, o->maxima, rank, ranks, o->threads, d->ends.data(),
+                 columndone, d);
+    gather(d->columns.data(), sizes.data());
     if (rank != 0)
         return;
     std::vector<long> next(ranks, 0); // the next column of each rank's part
@@ -94,13 +93,15 @@ static void computechains(const options *o, int n)
         next[q] = next[q - 1] + sizes[q - 1] / long(sizeof(kept));
     for (int j = 0; j < chains; j++)
         for (int k = chainstart(n, chains, j); k < chainstart(n, chains, j + 1); k++) {
-            const kept *c = &mine.columns[next[j % ranks]++];
-            out.ends[k] = c->end;
-            use(&c->col, j);
+            const kept *c = &d->columns[next[j % ranks]++];
+            d->ends[k] = c->end;
+            use(d, &c->col, j);
             if (j % ranks != 0)
-                tick();
+                tick(&d->pr);
         }
 }
+
+} // namespace
 
 void drawdiagram(const options *o)
 {
@@ -109,32 +110,37 @@ void drawdiagram(const options *o)
     bool writer = rankof() == 0;
     FILE *pf = writer && o->png ? outfile(o->png) : nullptr;
     FILE *cf = writer && o->csv ? outfile(o->csv) : nullptr;
-    out.png = pf, out.csv = cf, out.m = m;
+    std::unique_ptr<plot> pl(pf ? new plot : nullptr);
+    std::unique_ptr<pieces> csv(cf ? new pieces : nullptr);
+    diagramout d{pl.get(), csv.get(), {}, std::vector<columnend>(n), {}, {}};
     if (cf)
-        openpieces(chainsof(n));
+        openpieces(csv.get(), chainsof(n));
     if (pf)
-        plotrange(from, to, m);
+        plotrange(pl.get(), from, to, m);
     if (writer)
-        startprogress(n, "columns");
-    computechains(o, n);
+        startprogress(&d.pr, n, "columns");
+    computechains(&d, o, n);
     if (!writer)
         return;
-    endprogress();
+    endprogress(&d.pr);
 
-    int found = doublings(o->a, o->b, out.ends, n, from, to, threads, out.c, out.p);
+    std::vector<double> c(2 * n); // the period doublings, at most two between neighbours
+    std::vector<int> p(2 * n);
+    int found = doublings(o->a, o->b, d.ends.data(), n, from, to, threads, c.data(), p.data());
     if (cf) {
         fprintf(cf, "c,x\n");
-        joinpieces(cf);
+        joinpieces(csv.get(), cf);
         closeout(cf);
     }
     if (pf) {
-        plotdraw(out.c, found);
-        if (!writepng(pf, &picture[0][0][0], framew, frameh))
+        std::unique_ptr<picture> pic(new picture);
+        plotdraw(pl.get(), c.data(), found, pic.get());
+        if (!writepng(pf, &pic->rgb[0][0][0], framew, frameh))
             fail(o->png, errno ? strerror(errno) : "PNG error");
         closeout(pf);
     }
     FILE *list = cf == stdout || pf == stdout ? stderr : stdout; // stdout holds a file
     fprintf(list, "c,period,doubled\n");
     for (int i = 0; i < found; i++)
-        fprintf(list, "%.4f,%d,%d\n", out.c[i], out.p[i], 2 * out.p[i]);
+        fprintf(list, "%.4f,%d,%d\n", c[i], p[i], 2 * p[i]);
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -22,28 +23,31 @@
 #include "orbits/pictures/planeplot.h"
 #include "orbits/pictures/png.h"
 
-// The round, and what its points' callback writes to.
-static struct {
+namespace {
+
+// The plane being drawn, its round, and what its points' callback writes to.
+struct planeout {
     std::mutex lock;
-    const planegrid *g;
-    FILE *csv;
-    bool png;
-    int j0, rows, ranks;            // the round's first row, its rows, the ranks sharing it
-    std::vector<long> at;           // rank 0: where each rank's rows begin in values
-    std::vector<planevalue> values; // rank 0: the round's; other ranks: their own rows
-    std::vector<int> done;          // points done of each row of the round
-    int next;                       // the next row of the round to write
-} out;
+    const planegrid *g = nullptr;
+    FILE *csv = nullptr;             // or null
+    planepicture *pp = nullptr;      // or null
+    progress pr;                     // the points done, rank 0's
+    int j0 = 0, rows = 0, ranks = 1; // the round's first row, its rows, the ranks sharing it
+    std::vector<long> at;            // rank 0: where each rank's rows begin in values
+    std::vector<planevalue> values;  // rank 0: the round's; other ranks: their own rows
+    std::vector<int> done;           // points done of each row of the round
+    int next = 0;                    // the next row of the round to write
+};
 
 // Returns the values of row i of the round: the i / ranks-th row of rank i mod ranks.
-static planevalue *rowof(int i)
+planevalue *rowof(planeout *out, int i)
 {
-    long k = (i / out.ranks) * long(out.g->columns);
-    return &out.values[(rankof() == 0 ? out.at[i % out.ranks] : 0) + k];
+    long k = (i / out->ranks) * long(out->g->columns);
+    return &out->values[(rankof() == 0 ? out->at[i % out->ranks] : 0) + k];
 }
 
 // Writes a period as the CSV has it.
-static void period(FILE *f, int p)
+void period(FILE *f, int p)
 {
     if (p > 0)
         fprintf(f, "%d", p);
@@ -52,64 +56,65 @@ static void period(FILE *f, int p)
 }
 
 // Writes and paints row j of the plane.
-static void writerow(int j, const planevalue *v)
+void writerow(planeout *out, int j, const planevalue *v)
 {
-    for (int k = 0; k < out.g->columns; k++) {
+    for (int k = 0; k < out->g->columns; k++) {
         planepoint p{k, j, 0, 0, 0, v[k].period, v[k].lyap};
-        planeparams(out.g, k, j, &p.a, &p.b, &p.c);
-        if (out.csv) {
-            fprintf(out.csv, "%.10g,%.10g,%.10g,", p.c, p.a, p.b);
-            period(out.csv, p.period);
+        planeparams(out->g, k, j, &p.a, &p.b, &p.c);
+        if (out->csv) {
+            fprintf(out->csv, "%.10g,%.10g,%.10g,", p.c, p.a, p.b);
+            period(out->csv, p.period);
             if (p.period == escapes)
-                fputs(",\n", out.csv);
+                fputs(",\n", out->csv);
             else
-                fprintf(out.csv, ",%.4f\n", unsignedzero(p.lyap, 4));
+                fprintf(out->csv, ",%.4f\n", unsignedzero(p.lyap, 4));
         }
-        if (out.png)
-            planepaint(&p);
+        if (out->pp)
+            planepaint(out->pp, &p);
     }
 }
 
 // Writes the rows of the round that are complete, in order; rank 0's.
-static void writerows()
+void writerows(planeout *out)
 {
-    for (; out.next < out.rows && out.done[out.next] == out.g->columns; out.next++)
-        writerow(out.j0 + out.next, rowof(out.next));
+    for (; out->next < out->rows && out->done[out->next] == out->g->columns; out->next++)
+        writerow(out, out->j0 + out->next, rowof(out, out->next));
 }
 
-static void pointdone(const planepoint *p, void *)
+void pointdone(const planepoint *p, void *arg)
 {
-    std::lock_guard<std::mutex> g(out.lock);
-    int i = p->j - out.j0;
-    rowof(i)[p->k] = planevalue{p->lyap, p->period, 0};
-    out.done[i]++;
+    planeout *out = static_cast<planeout *>(arg);
+    std::lock_guard<std::mutex> g(out->lock);
+    int i = p->j - out->j0;
+    rowof(out, i)[p->k] = planevalue{p->lyap, p->period, 0};
+    out->done[i]++;
     if (rankof() == 0)
-        writerows();
-    tick();
+        writerows(out);
+    tick(&out->pr);
 }
 
 // Computes rows j0...j1-1 on every rank, and on rank 0 keeps their blocks in dir (unless
 // null) and writes them.
-static void computerows(int j0, int j1, int threads, const char *dir)
+void computerows(planeout *out, int j0, int j1, int threads, const char *dir)
 {
-    const int n = out.g->columns, rank = rankof();
-    out.j0 = j0, out.rows = j1 - j0, out.ranks = rankcount(), out.next = 0;
-    std::vector<long> sizes(out.ranks);
+    const int n = out->g->columns, rank = rankof();
+    out->j0 = j0, out->rows = j1 - j0, out->ranks = rankcount(), out->next = 0;
+    std::vector<long> sizes(out->ranks);
     long all = 0;
-    for (int q = 0; q < out.ranks; q++) {
-        long rows = q < out.rows ? (out.rows - q + out.ranks - 1) / out.ranks : 0;
-        out.at[q] = all, sizes[q] = rows * n * long(sizeof(planevalue)), all += rows * n;
+    for (int q = 0; q < out->ranks; q++) {
+        long rows = q < out->rows ? (out->rows - q + out->ranks - 1) / out->ranks : 0;
+        out->at[q] = all, sizes[q] = rows * n * long(sizeof(planevalue)), all += rows * n;
     }
-    out.values.assign(rank == 0 ? all : sizes[rank] / long(sizeof(planevalue)), planevalue{});
-    out.done.assign(out.rows, 0);
-    planeshare(out.g, j0 + rank, j1, out.ranks, threads, pointdone, nullptr);
-    gather(out.values.data(), sizes.data());
+    out->values.assign(rank == 0 ? all : sizes[rank] / long(sizeof(planevalue)), planevalue{});
+    out->done.assign(out->rows, 0);
+    planeshare(out->g, j0 + rank, j1, out->ranks, threads, pointdone, out);
+    gather(out->values.data(), sizes.data());
     if (rank != 0)
         return;
-    for (int i = 0; i < out.rows; i++)
-        if (i % out.ranks != 0) {
-            out.done[i] = n;
-            ticks(n);
+    for (int i = 0; i < out->rows; i++)
+        if (i % out->ranks != 0) {
+            out->done[i] = n;
+            ticks(&out->pr, n);
         }
     if (dir) {
         std::vector<planevalue> block;
@@ -117,15 +122,15 @@ static void computerows(int j0, int j1, int threads, const char *dir)
             int e = b + blockrows < j1 ? b + blockrows : j1;
             block.clear();
             for (int j = b; j < e; j++)
-                block.insert(block.end(), rowof(j - j0), rowof(j - j0) + n);
+                block.insert(block.end(), rowof(out, j - j0), rowof(out, j - j0) + n);
             resumesave(dir, b, long(e - b) * n, block.data());
         }
     }
-    writerows();
+    writerows(out);
 }
 
 // The options that fix every point of g, as a command line.
-static void optionsof(const planegrid *g, char *text, int size)
+void optionsof(const planegrid *g, char *text, int size)
 {
     snprintf(text, size,
              "roessler-orbits --plane %c --%c %.10g --from %.10g --to %.10g --columns %d "
@@ -133,6 +138,8 @@ static void optionsof(const planegrid *g, char *text, int size)
              g->axis, g->axis == 'a' ? 'b' : 'a', g->other, g->from, g->to, g->columns, g->bottom,
              g->top, g->rows, g->settle, g->run);
 }
+
+} // namespace
 
 void drawplane(const options *o)
 {
@@ -143,8 +150,10 @@ void drawplane(const options *o)
                 o->settle,      o->run};
     bool writer = rankof() == 0;
     FILE *pf = writer && o->png ? outfile(o->png) : nullptr;
-    out.csv = writer && o->csv ? outfile(o->csv) : nullptr;
-    out.png = pf, out.g = &g, out.at.resize(rankcount());
+    std::unique_ptr<planepicture> pp(pf ? new planepicture : nullptr);
+    planeout out;
+    out.g = &g, out.csv = writer && o->csv ? outfile(o->csv) : nullptr, out.pp = pp.get();
+    out.at.resize(rankcount());
     char how[512];
     optionsof(&g, how, sizeof how);
 
@@ -175,8 +184,9 @@ void drawplane(const options *o)
     if (out.csv)
         fprintf(out.csv, "c,a,b,period,lyapunov\n");
     if (writer) {
-        planebegin(&g);
-        startprogress(g.rows * g.columns, "points");
+        if (pp)
+            planebegin(pp.get(), &g);
+        startprogress(&out.pr, g.rows * g.columns, "points");
     }
     std::vector<planevalue> block;
     for (int b = 0; b < blocks;) {
@@ -187,8 +197,8 @@ void drawplane(const options *o)
                 block.resize(long(j1 - j0) * g.columns);
                 resumeload(o->resume, j0, long(block.size()), block.data());
                 for (int j = j0; j < j1; j++)
-                    writerow(j, &block[long(j - j0) * g.columns]);
-                ticks(int(block.size()));
+                    writerow(&out, j, &block[long(j - j0) * g.columns]);
+                ticks(&out.pr, int(block.size()));
             }
             b++;
             continue;
@@ -196,20 +206,21 @@ void drawplane(const options *o)
         int e = b; // a round: the blocks not kept from b on, one for each rank at most
         while (e < blocks && e - b < rankcount() && !kept[e])
             e++;
-        computerows(j0, e * blockrows < g.rows ? e * blockrows : g.rows, o->threads, o->resume);
+        computerows(&out, j0, e * blockrows < g.rows ? e * blockrows : g.rows, o->threads,
+                    o->resume);
         b = e;
     }
     if (!writer)
         return;
-    endprogress();
+    endprogress(&out.pr);
     if (out.csv)
         closeout(out.csv);
     if (pf) {
-        planeend();
+        planeend(pp.get());
         // how the picture was made, so that a file found later says what it shows
         const char *texts[] = {"Software", "roessler-orbits " ROESSLER_VERSION, "Comment", how,
                                nullptr};
-        if (!writepng(pf, &picture[0][0][0], framew, frameh, texts))
+        if (!writepng(pf, &pp->pic.rgb[0][0][0], framew, frameh, texts))
             fail(o->png, errno ? strerror(errno) : "PNG error");
         closeout(pf);
     }

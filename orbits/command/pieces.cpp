@@ -5,33 +5,32 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
-#include "orbits/command/files.h"
+#include "orbits/command/fail.h"
 
-static FILE *pieces[maxpieces];
-static int count;
-
-void openpieces(int n)
+void openpieces(pieces *ps, int n)
 {
-    for (count = 0; count < n; count++)
-        if (!(pieces[count] = tmpfile()))
+    for (ps->count = 0; ps->count < n; ps->count++)
+        if (!(ps->f[ps->count] = tmpfile()))
             fail("cannot make a temporary file", strerror(errno));
 }
 
-FILE *piece(int j) { return pieces[j]; }
+FILE *piece(pieces *ps, int j) { return ps->f[j]; }
 
-void joinpieces(FILE *out)
+void joinpieces(pieces *ps, FILE *out)
 {
-    static char buf[1 << 16];
-    for (int j = 0; j < count; j++) {
-        if (fflush(pieces[j]) != 0 || ferror(pieces[j])) // before rewind clears it
+    std::vector<char> buf(1 << 16);
+    for (int j = 0; j < ps->count; j++) {
+        FILE *f = ps->f[j];
+        if (fflush(f) != 0 || ferror(f)) // before rewind clears it
             fail("cannot write a temporary file", strerror(errno));
-        rewind(pieces[j]);
-        for (size_t got; (got = fread(buf, 1, sizeof buf, pieces[j])) > 0;)
-            fwrite(buf, 1, got, out);
-        if (ferror(pieces[j]))
+        rewind(f);
+        for (size_t got; (got = fread(buf.data(), 1, buf.size(), f)) > 0;)
+            fwrite(buf.data(), 1, got, out);
+        if (ferror(f))
             fail("cannot read back a temporary file", strerror(errno));
-        fclose(pieces[j]);
+        fclose(f);
     }
-    count = 0;
+    ps->count = 0;
 }

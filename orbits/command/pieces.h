@@ -6,11 +6,17 @@
 
 constexpr int maxpieces = 256; // the most pieces
 
-// Opens n (1...maxpieces) empty pieces; fails when a temporary file cannot be made.
-void openpieces(int n);
+// The pieces of one text.
+struct pieces {
+    FILE *f[maxpieces]; // piece j's file
+    int count;
+};
+
+// Opens n (1...maxpieces) empty pieces in ps; fails when a temporary file cannot be made.
+void openpieces(pieces *ps, int n);
 
 // Returns piece j's file, to write its rows to; one thread a piece.
-FILE *piece(int j);
+FILE *piece(pieces *ps, int j);
 
 // Appends every piece, in order, to out, and closes them; fails when one cannot be read.
-void joinpieces(FILE *out);
+void joinpieces(pieces *ps, FILE *out);

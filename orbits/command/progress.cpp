@@ -5,66 +5,60 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <mutex>
 
 #include "orbits/command/fail.h"
+
+namespace {
 
 using clock_type = std::chrono::steady_clock;
 
 constexpr double redraw = 0.1; // seconds between two lines, at least
 
-static struct {
-    bool on;
-    const char *what;
-    int done, of;
-    clock_type::time_point start, shown;
-    std::mutex lock;
-} progress;
-
-static double since(clock_type::time_point t)
+double since(clock_type::time_point t)
 {
     return std::chrono::duration<double>(clock_type::now() - t).count();
 }
 
 // Draws the line; the time left once a piece is done to go by.
-static void show()
+void show(progress *pr)
 {
-    fprintf(stderr, "\r%s: %d of %d %s", me, progress.done, progress.of, progress.what);
-    if (progress.done > 0 && progress.done < progress.of) {
-        double left = since(progress.start) * (progress.of - progress.done) / progress.done;
+    fprintf(stderr, "\r%s: %d of %d %s", me, pr->done, pr->of, pr->what);
+    if (pr->done > 0 && pr->done < pr->of) {
+        double left = since(pr->start) * (pr->of - pr->done) / pr->done;
         fprintf(stderr, ", %.0f s left  ", left);
     } else {
         fputs("           ", stderr); // over what an earlier line left
     }
-    progress.shown = clock_type::now();
+    pr->shown = clock_type::now();
 }
 
-void startprogress(int of, const char *what)
+} // namespace
+
+void startprogress(progress *pr, int of, const char *what)
 {
-    progress.on = isatty(2), progress.what = what, progress.done = 0, progress.of = of;
-    progress.start = clock_type::now();
-    if (progress.on)
-        show();
+    pr->on = isatty(2), pr->what = what, pr->done = 0, pr->of = of;
+    pr->start = clock_type::now();
+    if (pr->on)
+        show(pr);
 }
 
-void tick() { ticks(1); }
+void tick(progress *pr) { ticks(pr, 1); }
 
-void ticks(int n)
+void ticks(progress *pr, int n)
 {
-    if (!progress.on)
+    if (!pr->on)
         return;
-    std::lock_guard<std::mutex> g(progress.lock);
-    progress.done += n;
-    if (since(progress.shown) >= redraw)
-        show();
+    std::lock_guard<std::mutex> g(pr->lock);
+    pr->done += n;
+    if (since(pr->shown) >= redraw)
+        show(pr);
 }
 
-void endprogress()
+void endprogress(progress *pr)
 {
-    if (!progress.on)
+    if (!pr->on)
         return;
-    show();
+    show(pr);
     fputc('\n', stderr);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "orbits/command/command.h"
 #include "orbits/command/files.h"
@@ -14,14 +15,16 @@
 #include "orbits/numbers/threads.h"
 #include "orbits/numbers/words.h"
 
+namespace {
+
 constexpr int maxat = 4096; // the most values of c one run takes
 
 // Writes v with four decimals; an exponent that rounds to zero is 0.0000, never -0.0000.
-static void exponent(double v) { printf("%.4f", unsignedzero(v, 4)); }
+void exponent(double v) { printf("%.4f", unsignedzero(v, 4)); }
 
 // Writes the number whose natural log of the magnitude is l, with the sign of s, as
 // %.6e would: a multiplier far below the smallest double is still written.
-static void fromlog(FILE *out, double l, double s)
+void fromlog(FILE *out, double l, double s)
 {
     double e = std::floor(l / std::log(10.0)), m = std::exp(l - e * std::log(10.0));
     if (m >= 9.9999995) // rounds up to the next power of ten
@@ -37,22 +40,23 @@ struct atrow {
     bool sumholds;
 };
 
-// The values of c, as given and as numbers, and what each row found.
-static struct {
+// The values of c, as given and as numbers, and what each row found: the threads' work.
+struct values {
     const options *o;
-    int n;
-    char **text;
-    double c[maxat];
-    atrow at[maxat];     // --at
-    int p;               // --cycle's p
-    bool found[maxat];   // --cycle: whether Newton's method converged
-    bool escaped[maxat]; // --cycle: whether the orbit escaped before there was one to find
-    cycle cy[maxat];     // --cycle
-} rows;
+    int n;                     // the values of c
+    int threads;               // the threads that share them
+    std::vector<double> c;     // each c
+    std::vector<atrow> at;     // --at
+    std::vector<char> found;   // --cycle: whether Newton's method converged
+    std::vector<char> escaped; // --cycle: whether the orbit escaped before there was one to find
+    std::vector<cycle> cy;     // --cycle
+    progress pr;
+};
 
-// Parses the values of c once, or fails naming the one that is not a c.
-static void takec(char **cs, int n, const char *what)
+// Parses the values of c of o once into v, or fails naming the one that is not a c.
+void takec(values *v, const options *o, const char *what)
 {
+    int n = o->n;
     if (n == 0) {
         char msg[64];
         snprintf(msg, sizeof msg, "%s needs at least one c", what);
@@ -63,45 +67,67 @@ static void takec(char **cs, int n, const char *what)
         snprintf(msg, sizeof msg, "too many values of c for %s (at most %d)", what, maxat);
         fail(msg);
     }
-    rows.n = n, rows.text = cs;
+    v->o = o, v->n = n, v->c.resize(n);
     for (int i = 0; i < n; i++)
-        rows.c[i] = cfrom(cs[i], "--at:");
+        v->c[i] = cfrom(o->cs[i], "--at:");
 }
 
-static void atwork(int t, void *arg)
+void atwork(int t, void *arg)
 {
-    int threads = *static_cast<int *>(arg);
-    static thread_local answer an; // its running values are a few thousand bytes
-    for (int i = t; i < rows.n; i += threads) {
+    values *v = static_cast<values *>(arg);
+    answer an{}; // its running values are a few thousand bytes
+    for (int i = t; i < v->n; i += v->threads) {
         double xm[periodmaxima];
-        analyse(rows.o->a, rows.o->b, rows.c[i], xm, periodmaxima, 0, &an);
-        rows.at[i] = atrow{an.period,        {an.l[0], an.l[1], an.l[2]},
-                           an.dimension,     an.cy.time,
-                           an.cy.m1,         an.sum,
-                           an.sp.divergence, an.sumholds};
-        tick();
+        analyse(v->o->a, v->o->b, v->c[i], xm, periodmaxima, 0, &an);
+        v->at[i] = atrow{an.period,        {an.l[0], an.l[1], an.l[2]},
+                         an.dimension,     an.cy.time,
+                         an.cy.m1,         an.sum,
+                         an.sp.divergence, an.sumholds};
+        tick(&v->pr);
     }
 }
 
-// Runs work on as many threads as there are values of c, at most most.
-static void onvalues(void (*work)(int, void *), const char *what, int most)
+void cyclework(int t, void *arg)
 {
-    int threads = most < rows.n ? most : rows.n;
-    startprogress(rows.n, what);
-    onthreads(threads, work, &threads);
-    endprogress();
+    values *v = static_cast<values *>(arg);
+    for (int i = t; i < v->n; i += v->threads) {
+        double a = v->o->a, b = v->o->b;
+        orbit o = startat(a, b, v->c[i], startx, 0, 0);
+        settle(&o, firstsettle);
+        v->escaped[i] = !(std::fabs(o.x) + std::fabs(o.y) + std::fabs(o.z) < escapesize);
+        v->found[i] =
+            !v->escaped[i] && nearestcycle(a, b, v->c[i], v->o->p, o.x, o.y, o.z, &v->cy[i]);
+        tick(&v->pr);
+    }
 }
+
+// Runs work over the values of v on as many threads as there are values, at most most.
+void onvalues(values *v, void (*work)(int, void *), const char *what, int most)
+{
+    v->threads = most < v->n ? most : v->n;
+    startprogress(&v->pr, v->n, what);
+    onthreads(v->threads, work, v);
+    endprogress(&v->pr);
+}
+
+void pathrow(double t, double x, double y, double z, void *arg)
+{
+    fprintf(static_cast<FILE *>(arg), "%.6f,%.9f,%.9f,%.9f\n", t, x, y, z);
+}
+
+} // namespace
 
 void atrows(const options *o)
 {
     char **cs = o->cs;
     int n = o->n;
-    rows.o = o;
-    takec(cs, n, "--at");
-    onvalues(atwork, "values of c", o->threads);
+    values v;
+    takec(&v, o, "--at");
+    v.at.resize(n);
+    onvalues(&v, atwork, "values of c", o->threads);
     printf("c,period,lyapunov,lyapunov2,lyapunov3,dimension,time,multiplier\n");
     for (int i = 0; i < n; i++) {
-        const atrow *an = &rows.at[i];
+        const atrow *an = &v.at[i];
         printf("%s,", cs[i]);
         if (an->period == escapes) {
             printf("escapes,,,,,,\n");
@@ -126,38 +152,19 @@ void atrows(const options *o)
     }
 }
 
-static void cyclework(int t, void *arg)
-{
-    int threads = *static_cast<int *>(arg);
-    for (int i = t; i < rows.n; i += threads) {
-        double a = rows.o->a, b = rows.o->b;
-        orbit o = startat(a, b, rows.c[i], startx, 0, 0);
-        settle(&o, firstsettle);
-        rows.escaped[i] = !(std::fabs(o.x) + std::fabs(o.y) + std::fabs(o.z) < escapesize);
-        rows.found[i] =
-            !rows.escaped[i] && nearestcycle(a, b, rows.c[i], rows.p, o.x, o.y, o.z, &rows.cy[i]);
-        tick();
-    }
-}
-
-static void pathrow(double t, double x, double y, double z, void *arg)
-{
-    fprintf(static_cast<FILE *>(arg), "%.6f,%.9f,%.9f,%.9f\n", t, x, y, z);
-}
-
 void cyclerows(const options *o)
 {
     char **cs = o->cs;
     int n = o->n, p = o->p;
-    rows.o = o;
-    takec(cs, n, "--cycle");
+    values v;
+    takec(&v, o, "--cycle");
     if (o->csv && n != 1)
         fail("--csv with --cycle writes one cycle: give one c");
     FILE *f = o->csv ? outfile(o->csv) : nullptr;
-    rows.p = p;
-    onvalues(cyclework, "values of c", o->threads);
+    v.found.resize(n), v.escaped.resize(n), v.cy.resize(n);
+    onvalues(&v, cyclework, "values of c", o->threads);
     for (int i = 0; i < n; i++)
-        if (!rows.found[i] && !rows.escaped[i]) {
+        if (!v.found[i] && !v.escaped[i]) {
             char msg[96];
             snprintf(msg, sizeof msg, "c = %.40s: Newton's method finds no %d-cycle", cs[i], p);
             fail(msg);
@@ -165,8 +172,8 @@ void cyclerows(const options *o)
     FILE *out = f == stdout ? stderr : stdout; // the rows make way for the cycle's path
     fprintf(out, "c,p,time,x,z,multiplier1,multiplier2,exponent\n");
     for (int i = 0; i < n; i++) {
-        const cycle *cy = &rows.cy[i];
-        if (rows.escaped[i]) {
+        const cycle *cy = &v.cy[i];
+        if (v.escaped[i]) {
             fprintf(out, "%s,%d,escapes,,,,,\n", cs[i], p);
             continue;
         }
@@ -177,10 +184,10 @@ void cyclerows(const options *o)
         fprintf(out, ",%.6f\n", e[0]);
     }
     if (f) {
-        const cycle *cy = &rows.cy[0];
+        const cycle *cy = &v.cy[0];
         fprintf(f, "t,x,y,z\n");
-        if (rows.found[0])
-            pathof(o->a, o->b, rows.c[0], cy->x, cy->z, cy->time, pathrow, f);
+        if (v.found[0])
+            pathof(o->a, o->b, v.c[0], cy->x, cy->z, cy->time, pathrow, f);
         closeout(f);
     }
 }

@@ -9,22 +9,49 @@
 #include "orbits/numbers/words.h"
 #include "orbits/pictures/paint.h"
 
+namespace {
+
 constexpr int left = planeleft, right = planeright, top = planetopmost, bottom = planebottommost;
 constexpr int areaw = right - left + 1, areah = bottom - top + 1;
 constexpr int legend = right + 16; // the legend's swatches begin here
 
-static planegrid grid;
-
-void planebegin(const planegrid *g)
+// The pixel column of c and the row of a or b up of the grid at arg, as the points are
+// painted.
+int colat(double c, const void *arg)
 {
-    grid = *g;
-    memset(picture, 0, sizeof picture);
+    const planegrid *g = static_cast<const planegrid *>(arg);
+    return left + int(std::floor((c - g->from) / (g->to - g->from) * areaw));
+}
+int rowat(double v, const void *arg)
+{
+    const planegrid *g = static_cast<const planegrid *>(arg);
+    return bottom - int(std::floor((v - g->bottom) / (g->top - g->bottom) * areah));
 }
 
-void planegridof(const planegrid *g) { grid = *g; }
-
-void planepaint(const planepoint *p)
+// A swatch of the legend at row y of pic, with its words.
+void swatch(picture *pic, int y, int period, double lyap, const char *words)
 {
+    unsigned char rgb[3];
+    planecolour(period, lyap, rgb);
+    for (int j = 0; j < 8; j++)
+        for (int i = 0; i < 10; i++)
+            dot(pic, legend + i, y + j, rgb);
+    text(pic, words, legend + 15, y, grey);
+}
+
+} // namespace
+
+void planebegin(planepicture *pp, const planegrid *g)
+{
+    pp->grid = *g;
+    memset(&pp->pic, 0, sizeof pp->pic);
+}
+
+void planegridof(planepicture *pp, const planegrid *g) { pp->grid = *g; }
+
+void planepaint(planepicture *pp, const planepoint *p)
+{
+    const planegrid &grid = pp->grid;
     unsigned char rgb[3];
     planecolour(p->period, p->lyap, rgb);
     int x0 = left + int((long long)p->k * areaw / grid.columns);
@@ -33,63 +60,44 @@ void planepaint(const planepoint *p)
     int y1 = bottom - int((long long)p->j * areah / grid.rows) + 1;
     for (int y = y0; y < (y1 > y0 ? y1 : y0 + 1); y++)
         for (int x = x0; x < (x1 > x0 ? x1 : x0 + 1); x++)
-            dot(x, y, rgb);
+            dot(&pp->pic, x, y, rgb);
 }
 
-// The pixel column of c and the row of a or b up, as the points are painted.
-static int colat(double c, void *)
+void planeend(planepicture *pp)
 {
-    return left + int(std::floor((c - grid.from) / (grid.to - grid.from) * areaw));
-}
-static int rowat(double v, void *)
-{
-    return bottom - int(std::floor((v - grid.bottom) / (grid.top - grid.bottom) * areah));
-}
-
-// A swatch of the legend at row y, with its words.
-static void swatch(int y, int period, double lyap, const char *words)
-{
-    unsigned char rgb[3];
-    planecolour(period, lyap, rgb);
-    for (int j = 0; j < 8; j++)
-        for (int i = 0; i < 10; i++)
-            dot(legend + i, y + j, rgb);
-    text(words, legend + 15, y, grey);
-}
-
-void planeend()
-{
+    picture *pic = &pp->pic;
+    const planegrid &grid = pp->grid;
     char buf[16];
     for (int p = 1; p <= 13; p++) { // the periods
         snprintf(buf, sizeof buf, p < 13 ? "%d" : "13+", p);
-        swatch(top + 13 * (p - 1), p, 0, buf);
+        swatch(pic, top + 13 * (p - 1), p, 0, buf);
     }
     int y = top + 13 * 13 + 6; // chaos, by its exponent
     for (int j = 0; j < 40; j++)
         for (int i = 0; i < 10; i++) {
             unsigned char rgb[3];
             planecolour(chaotic, 0.2 * (39 - j) / 39, rgb);
-            dot(legend + i, y + j, rgb);
+            dot(pic, legend + i, y + j, rgb);
         }
-    text("0.2", legend + 15, y, grey);
-    text("0", legend + 15, y + 32, grey);
-    text("chaos", legend, y + 44, grey); // by its exponent
-    swatch(y + 58, rest, 0, periodword(rest));
-    swatch(y + 71, escapes, 0, periodword(escapes));
+    text(pic, "0.2", legend + 15, y, grey);
+    text(pic, "0", legend + 15, y + 32, grey);
+    text(pic, "chaos", legend, y + 44, grey); // by its exponent
+    swatch(pic, y + 58, rest, 0, periodword(rest));
+    swatch(pic, y + 71, escapes, 0, periodword(escapes));
 
     static const unsigned char white[3] = {255, 255, 255};
     double viewer = grid.axis == 'a' ? a0 : b0; // the viewer's own family, dotted across
     if (viewer > grid.bottom && viewer < grid.top) {
-        int y = rowat(viewer, nullptr);
+        int y = rowat(viewer, &grid);
         for (int x = left; x <= right; x += 4)
-            dot(x, y, white), dot(x + 1, y, white);
+            dot(pic, x, y, white), dot(pic, x + 1, y, white);
         for (int i = 0; i < 4; i++) // and pointed at from the right, clear of the numbers
-            stroke(right + 2 + i, y - i, right + 2 + i, y + i, white);
+            stroke(pic, right + 2 + i, y - i, right + 2 + i, y + i, white);
     }
 
-    stroke(left - 1, top, left - 1, bottom + 1, grey);
-    stroke(left - 1, bottom + 1, right, bottom + 1, grey);
-    axis(true, grid.from, grid.to, colat, nullptr, bottom + 1, left, right, "c");
+    stroke(pic, left - 1, top, left - 1, bottom + 1, grey);
+    stroke(pic, left - 1, bottom + 1, right, bottom + 1, grey);
+    axis(pic, true, grid.from, grid.to, colat, &grid, bottom + 1, left, right, "c");
     const char name[2] = {grid.axis, 0};
-    axis(false, grid.bottom, grid.top, rowat, nullptr, left - 1, top, bottom, name);
+    axis(pic, false, grid.bottom, grid.top, rowat, &grid, left - 1, top, bottom, name);
 }

@@ -12,15 +12,21 @@
 constexpr int planeleft = 56, planeright = framew - 110, planetopmost = 24,
               planebottommost = frameh - 41;
 
-// Clears the picture for the plane of grid g.
-void planebegin(const planegrid *g);
+// The plane's picture, and the grid its points are painted as.
+struct planepicture {
+    picture pic;
+    planegrid grid;
+};
 
-// Paints the points after this call as of grid g, over what is painted: a finer grid's
+// Clears the picture of pp for the plane of grid g.
+void planebegin(planepicture *pp, const planegrid *g);
+
+// Paints the points after this call as of grid g, over what pp holds: a finer grid's
 // points over a coarser one's, the same range.
-void planegridof(const planegrid *g);
+void planegridof(planepicture *pp, const planegrid *g);
 
-// Paints point p; of several points that fall in one pixel, the last painted shows.
-void planepaint(const planepoint *p);
+// Paints point p into pp; of several points that fall in one pixel, the last painted shows.
+void planepaint(planepicture *pp, const planepoint *p);
 
-// Draws the legend, the axes and the viewer's line over the points.
-void planeend();
+// Draws the legend, the axes and the viewer's line over the points of pp.
+void planeend(planepicture *pp);

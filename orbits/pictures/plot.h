@@ -4,15 +4,32 @@
 // height like the attractor (low whitish, high red), grey axes with ticks and numbers, and
 // the period-doubling points marked by dotted lines with their c.
 
+#include <atomic>
+
 #include "orbits/pictures/strokes.h" // the picture it draws into
 
-// Clears the hit counts and fixes the axes: c from...to across, x from 0 to a little
+// The plot area, pixels of the frame inclusive: room for the x numbers on the left and
+// the c numbers below.
+constexpr int plotleft = 56, plotright = framew - 11, plottopmost = 24,
+              plotbottommost = frameh - 41;
+constexpr int plotw = plotright - plotleft + 1, ploth = plotbottommost - plottopmost + 1;
+
+// The counts a diagram's picture is drawn from, while its columns come in.
+struct plot {
+    std::atomic<unsigned> hits[ploth][plotw]; // maxima that fell in each pixel
+    std::atomic<unsigned> columns[plotw];     // columns that fell in each pixel column
+    double from, to, xtop;                    // the axes' ranges
+    int m;                                    // the maxima of a column
+};
+
+// Clears the counts of pl and fixes its axes: c from...to across, x from 0 to a little
 // above twice to, which holds every maximum of x for c in 2...20, up; each column brings
 // m maxima.
-void plotrange(double from, double to, int m);
+void plotrange(plot *pl, double from, double to, int m);
 
-// Counts the n maxima xm of the column at c; may be called from many threads at once.
-void plotmaxima(double c, const double *xm, int n);
+// Counts in pl the n maxima xm of the column at c; may be called from many threads at once.
+void plotmaxima(plot *pl, double c, const double *xm, int n);
 
-// Draws the picture from the counts, with the axes and the n doubling points at c[].
-void plotdraw(const double *doublings, int n);
+// Draws into pic the picture of pl's counts, with the axes and the n doubling points at
+// doublings[].
+void plotdraw(const plot *pl, const double *doublings, int n, picture *pic);

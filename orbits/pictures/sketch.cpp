@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "app/params.h"
 #include "orbits/numbers/orbit.h"
@@ -13,8 +14,8 @@
 
 bool sketch(double a, double b, double c, double x0, double y0, double z0, unsigned char *rgba)
 {
-    static int hits[sketchsize][sketchsize];
-    static double zsum[sketchsize][sketchsize];
+    std::vector<int> hits(sketchsize * sketchsize);    // the states in each pixel
+    std::vector<double> zsum(sketchsize * sketchsize); // and the sum of their heights
     memset(rgba, 0, 4 * sketchsize * sketchsize);
     for (int i = 0; i < sketchsize * sketchsize; i++)
         rgba[4 * i + 3] = 255;
@@ -33,7 +34,6 @@ bool sketch(double a, double b, double c, double x0, double y0, double z0, unsig
     double span = std::fmax(std::fmax(hi[0] - lo[0], hi[1] - lo[1]), 1e-9) * 1.08;
     double cx = (lo[0] + hi[0]) / 2, cy = (lo[1] + hi[1]) / 2;
     double zspan = std::fmax(hi[2] - lo[2], 1e-9);
-    memset(hits, 0, sizeof hits), memset(zsum, 0, sizeof zsum);
     int most = 0;
     x = x0, y = y0, z = z0;
     for (long t = 0; t < steps; t++) {
@@ -44,16 +44,16 @@ bool sketch(double a, double b, double c, double x0, double y0, double z0, unsig
         int j = int(std::floor((0.5 - (y - cy) / span) * sketchsize));
         if (i < 0 || i >= sketchsize || j < 0 || j >= sketchsize)
             continue;
-        zsum[j][i] += (z - lo[2]) / zspan;
-        if (++hits[j][i] > most)
-            most = hits[j][i];
+        zsum[j * sketchsize + i] += (z - lo[2]) / zspan;
+        if (++hits[j * sketchsize + i] > most)
+            most = hits[j * sketchsize + i];
     }
     for (int j = 0; j < sketchsize; j++)
         for (int i = 0; i < sketchsize; i++)
-            if (hits[j][i]) {
+            if (int k = hits[j * sketchsize + i]) {
                 // a share of the busiest pixel's states, thinned so that a thread shows
-                double share = std::fmin(1, 8.0 * hits[j][i] / most);
-                int level = 1 + int(zsum[j][i] / hits[j][i] * (sketchsize - 1));
+                double share = std::fmin(1, 8.0 * k / most);
+                int level = 1 + int(zsum[j * sketchsize + i] / k * (sketchsize - 1));
                 shade(share, level, sketchsize, rgba + 4 * (j * sketchsize + i));
             }
     return true;

@@ -8,29 +8,29 @@
 #include <cstring>
 #include <initializer_list>
 
-unsigned char picture[frameh][framew][3];
-
 const unsigned char grey[3] = {128, 128, 128};
 
-void dot(int x, int y, const unsigned char rgb[3])
+void dot(picture *pic, int x, int y, const unsigned char rgb[3])
 {
     if (x >= 0 && x < framew && y >= 0 && y < frameh)
-        memcpy(picture[y][x], rgb, 3);
+        memcpy(pic->rgb[y][x], rgb, 3);
 }
 
-void stroke(int x1, int y1, int x2, int y2, const unsigned char rgb[3])
+void stroke(picture *pic, int x1, int y1, int x2, int y2, const unsigned char rgb[3])
 {
     int dx = (x2 > x1) - (x2 < x1), dy = (y2 > y1) - (y2 < y1);
     for (int x = x1, y = y1;; x += dx, y += dy) {
-        dot(x, y, rgb);
+        dot(pic, x, y, rgb);
         if (x == x2 && y == y2)
             break;
     }
 }
 
+namespace {
+
 // The segments of a character in a box 4 wide and 8 high: a top, b top right, c bottom
 // right, d bottom, e bottom left, f top left, g middle.
-static const char *segments(char ch)
+const char *segments(char ch)
 {
     static const char *const digits[10] = {"abcdef", "bc",     "abged", "abgcd",   "fgbc",
                                            "afgcd",  "afgedc", "abc",   "abcdefg", "abcdfg"};
@@ -65,25 +65,27 @@ static const char *segments(char ch)
 }
 
 // Draws the strokes of a character from the top-left corner of its box.
-static void glyph(char ch, int x, int y, const unsigned char rgb[3])
+void glyph(picture *pic, char ch, int x, int y, const unsigned char rgb[3])
 {
     static const int ends[7][4] = {{0, 0, 4, 0}, {4, 0, 4, 4}, {4, 4, 4, 8}, {0, 8, 4, 8},
                                    {0, 4, 0, 8}, {0, 0, 0, 4}, {0, 4, 4, 4}};
     for (const char *s = segments(ch); *s; s++) {
         const int *e = ends[*s - 'a'];
-        stroke(x + e[0], y + e[1], x + e[2], y + e[3], rgb);
+        stroke(pic, x + e[0], y + e[1], x + e[2], y + e[3], rgb);
     }
     if (ch == '.')
-        dot(x + 2, y + 8, rgb);
+        dot(pic, x + 2, y + 8, rgb);
     if (ch == 'x')
-        stroke(x, y + 4, x + 4, y + 8, rgb), stroke(x, y + 8, x + 4, y + 4, rgb);
+        stroke(pic, x, y + 4, x + 4, y + 8, rgb), stroke(pic, x, y + 8, x + 4, y + 4, rgb);
     if (ch == '+')
-        stroke(x, y + 4, x + 4, y + 4, rgb), stroke(x + 2, y + 2, x + 2, y + 6, rgb);
+        stroke(pic, x, y + 4, x + 4, y + 4, rgb), stroke(pic, x + 2, y + 2, x + 2, y + 6, rgb);
 }
 
 // Returns how far a character moves the pen: 6 pixels, 3 for a one and a point, which
 // are one column of ink.
-static int advance(char ch) { return ch == '.' || ch == '1' ? 3 : 6; }
+int advance(char ch) { return ch == '.' || ch == '1' ? 3 : 6; }
+
+} // namespace
 
 int textw(const char *t)
 {
@@ -93,10 +95,14 @@ int textw(const char *t)
     return w - 1;
 }
 
-void text(const char *t, int x, int y, const unsigned char rgb[3])
+void text(picture *pic, const char *t, int x, int y, const unsigned char rgb[3])
 {
     for (; *t; t++) {
-        glyph(*t, *t == '.' ? x - 2 : *t == '1' ? x - 4 : x, y, rgb); // ink in the first column
+        glyph(pic, *t,
+              *t == '.'   ? x - 2
+              : *t == '1' ? x - 4
+                          : x,
+              y, rgb); // ink in the first column
         x += advance(*t);
     }
 }
@@ -116,8 +122,8 @@ void number(char *buf, size_t size, double v, double step)
     snprintf(buf, size, "%.*f", decimals, v);
 }
 
-void axis(bool across, double lo, double hi, int (*at)(double, void *), void *arg, int xy,
-          int first, int last, const char *name)
+void axis(picture *pic, bool across, double lo, double hi, int (*at)(double, const void *),
+          const void *arg, int xy, int first, int last, const char *name)
 {
     char buf[32];
     double step = tickstep(hi - lo);
@@ -125,15 +131,15 @@ void axis(bool across, double lo, double hi, int (*at)(double, void *), void *ar
         int i = at(v, arg);
         number(buf, sizeof buf, std::fabs(v) < 1e-9 * step ? 0 : v, step);
         if (across) {
-            stroke(i, xy + 1, i, xy + 4, grey);
-            text(buf, i - textw(buf) / 2, xy + 8, grey);
+            stroke(pic, i, xy + 1, i, xy + 4, grey);
+            text(pic, buf, i - textw(buf) / 2, xy + 8, grey);
         } else {
-            stroke(xy - 4, i, xy - 1, i, grey);
-            text(buf, xy - 7 - textw(buf), i - 4, grey);
+            stroke(pic, xy - 4, i, xy - 1, i, grey);
+            text(pic, buf, xy - 7 - textw(buf), i - 4, grey);
         }
     }
     if (across)
-        text(name, (first + last) / 2 - textw(name) / 2, xy + 23, grey);
+        text(pic, name, (first + last) / 2 - textw(name) / 2, xy + 23, grey);
     else
-        text(name, 8, (first + last) / 2 - 4, grey);
+        text(pic, name, 8, (first + last) / 2 - 4, grey);
 }
