@@ -30,11 +30,12 @@ optionrow row(const char *name, const char *arg, unsigned forms, check how, int 
               std::initializer_list<double> extra)
 {
     optionrow r{name, arg, forms, how, most, noun, nullptr, nullptr, nullptr, help, {}};
-    int i = 0;
+    int i = 0, room = int(sizeof r.say / sizeof r.say[0]);
     for (double v : range)
         r.say[i++] = v;
     for (double v : extra)
-        r.say[i++] = v;
+        if (i < room)
+            r.say[i++] = v;
     return r;
 }
 
@@ -281,7 +282,8 @@ void refuse(unsigned form, const optionrow *r)
     fail(msg);
 }
 
-// Returns row i's text as given (an empty one for an option with no argument), or null.
+// Returns the text that option name was given with (empty for one that takes none), or
+// null when it was not given.
 const char *given(const std::vector<const char *> &got, const char *name)
 {
     for (int i = 0; i < optioncount; i++)

@@ -26,7 +26,7 @@ struct options {
     double bottom = planebottom, top = planetop; // its range
     int rows = planerows;                        // and its rows
     const char *png = nullptr, *csv = nullptr;   // the files, or null; "-" is stdout
-    int threads = 1;
+    int threads = 1; // by default this process's share of its processors
     double settle = planesettle, run = planerun; // the plane's model time: a point's
                                                  // transient, its exponent's run
     const char *resume = nullptr;                // the plane's checkpoint directory, or null
