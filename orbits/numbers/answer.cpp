@@ -7,29 +7,43 @@
 
 #include "orbits/numbers/period.h"
 
+bool chaoslike(const double l[3])
+{
+    return l[0] > chaosexp && l[0] > std::fabs(l[1]) && kaplanyorke(l) >= 2;
+}
+
 int analyse(double a, double b, double c, double *xm, int n, int parts, answer *an)
 {
     orbit o = startat(a, b, c, startx, 0, 0);
     settle(&o, firstsettle);
-    int found = maxima(&o, xm, n);
     *an = answer{};
-    if (!(std::fabs(o.x) + std::fabs(o.y) + std::fabs(o.z) < escapesize) ||
-        !lyapunovs(a, b, c, o.x, o.y, o.z, lyaptime, parts, &an->sp)) {
-        an->period = escapes;
-        return found;
+    int found = 0;
+    for (int run = 0; run <= extraruns; run++) {
+        found = maxima(&o, xm, n);
+        if (!(std::fabs(o.x) + std::fabs(o.y) + std::fabs(o.z) < escapesize) ||
+            !lyapunovs(a, b, c, o.x, o.y, o.z, lyaptime, parts, &an->sp)) {
+            an->period = escapes;
+            return found;
+        }
+        an->period = found < n || comestorest(a, b, c, xm, found)
+                         ? rest
+                         : solveperiod(a, b, c, o.x, o.y, o.z, xm, found,
+                                       std::fabs(an->sp.l[0]) < zeroexponent, &an->cy);
+        if (an->period != chaotic || chaoslike(an->sp.l))
+            break;
+        o = startat(a, b, c, an->sp.x, an->sp.y, an->sp.z); // on from where the run ended
     }
-    an->period = found < n || comestorest(a, b, c, xm, found)
-                     ? rest
-                     : solveperiod(a, b, c, o.x, o.y, o.z, xm, found,
-                                   std::fabs(an->sp.l[0]) < zeroexponent, &an->cy);
+    for (int i = 0; i < 3; i++)
+        an->l[i] = an->sp.l[i];
+    if (an->period == chaotic && !chaoslike(an->l))
+        an->period = closesin(a, b, c, xm, found) ? rest : periodic;
     if (an->period > 0) { // along the cycle 0, then what each multiplier says
         an->l[0] = 0;
         cycleexponents(&an->cy, an->l + 1);
-    } else {
-        for (int i = 0; i < 3; i++)
-            an->l[i] = an->sp.l[i];
+    } else if (an->period == periodic) {
+        an->l[0] = 0; // along it, as the run's tangent only approximates
     }
-    an->dimension = kaplanyorke(an->l);
+    an->dimension = an->period == rest ? 0 : kaplanyorke(an->l);
     // The tangent vectors' own check, of the run they share with the divergence. A cycle's
     // exponents sum to its own mean divergence by construction, and the run, which is not
     // a whole number of its turns, may differ from that by more than sumtol at a large c.

@@ -9,6 +9,10 @@
 
 constexpr double zeroexponent = 0.005; // a largest exponent this near 0 may be a cycle's
 constexpr double sumtol = 1e-3;        // the exponents' sum against the mean divergence
+constexpr double chaosexp = 0.001;     // chaos: a largest exponent above this, and above the
+                                       // second in size, and a dimension from 2 to 3
+constexpr int extraruns = 4; // runs of lyaptime that an orbit gets after its first, at most,
+                             // while its period is unsolved and its exponents are not chaos's
 
 // What one c does.
 struct answer {
@@ -21,8 +25,18 @@ struct answer {
     bool sumholds;    // whether that is the run's mean divergence, to sumtol
 };
 
+// Returns whether the exponents l, largest first, are those of chaos: the largest above
+// chaosexp and above the second in size, and their Kaplan-Yorke dimension 2 or more.
+bool chaoslike(const double l[3]);
+
 // Follows (a, b, c) from (startx, 0, 0) through firstsettle, stores the next n maxima of x
 // in xm, then runs the spectrum over lyaptime, keeping parts running values of its
-// largest exponent, and solves the period from the orbit there; stores all of it in *an
-// and returns how many maxima it found (n but for a state at rest or an escape).
+// largest exponent, and solves the period from the orbit there. When no period is found
+// and the exponents are not chaos's, the orbit was still on its way to a cycle (a long
+// transient in a periodic window): it goes on from where the run ended, its maxima, its
+// spectrum and its period anew, up to extraruns times. An orbit still unsolved then is
+// periodic when its exponents are a cycle's, 0 and two below (the 0 printed as such), and
+// at rest when its maxima close in on the fixed point; the row is that of its last run.
+// Stores all of it in *an and returns how many maxima the last run found (n but for a
+// state at rest or an escape).
 int analyse(double a, double b, double c, double *xm, int n, int parts, answer *an);

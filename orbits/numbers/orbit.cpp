@@ -62,15 +62,28 @@ int periodof(const double *xm, int n)
     return chaotic;
 }
 
+// The x of the fixed point near the origin, which the attractor winds around.
+static double restx(double a, double b, double c) { return (c - std::sqrt(c * c - 4 * a * b)) / 2; }
+
+bool closesin(double a, double b, double c, const double *xm, int n)
+{
+    if (n < 3)
+        return false;
+    double xs = restx(a, b, c);
+    for (int i = 1; i < n; i++)
+        if (!(std::fabs(xm[i] - xs) < std::fabs(xm[i - 1] - xs)))
+            return false;
+    return true;
+}
+
 bool comestorest(double a, double b, double c, const double *xm, int n)
 {
     if (n < 3)
         return false;
-    double xs = (c - std::sqrt(c * c - 4 * a * b)) / 2; // the fixed point near the origin
-    bool near = true, closer = true;
-    for (int i = 0; i < n; i++) {
+    double xs = restx(a, b, c);
+    bool near = true;
+    for (int i = 0; i < n; i++)
         near = near && std::fabs(xm[i] - xs) <= sametol;
-        closer = closer && (i == 0 || std::fabs(xm[i] - xs) < std::fabs(xm[i - 1] - xs));
-    }
-    return near || (closer && std::fabs(xm[n - 1] - xs) < 0.5 * std::fabs(xm[0] - xs));
+    return near ||
+           (closesin(a, b, c, xm, n) && std::fabs(xm[n - 1] - xs) < 0.5 * std::fabs(xm[0] - xs));
 }

@@ -9,6 +9,7 @@ constexpr double sametol = 1e-3;     // maxima this close are one and the same, 
 constexpr int chaotic = 0;           // the period of an orbit that does not repeat
 constexpr int rest = -1;             // of one that comes to rest
 constexpr int escapes = -2;          // of one that grows without bound, or is not a number
+constexpr int periodic = -3;         // of one on a cycle too long to solve, by its exponents
 constexpr double quiettime = 100;    // time with no maximum: a state at rest (a turn takes 6)
 constexpr double firstsettle = 1000; // transient from (startx, 0, 0), model time
 constexpr double lyaptime = 20000;   // the run that gives the Lyapunov exponents
@@ -52,3 +53,7 @@ int periodof(const double *xm, int n);
 // the one before and the last within half the first's distance, as a damped oscillation's.
 // A cycle's maxima close in on the cycle's own.
 bool comestorest(double a, double b, double c, const double *xm, int n);
+
+// Returns whether each of the maxima xm[0...n-1] (n of 3 or more) of an orbit of (a, b, c)
+// is nearer that fixed point than the one before: a damped oscillation, however slow.
+bool closesin(double a, double b, double c, const double *xm, int n);

@@ -70,6 +70,7 @@ bool lyapunovs(double a, double b, double c, double x, double y, double z, doubl
     for (int i = 0; i < 3; i++)
         s->l[i] = sum[i] / t;
     s->divergence = a - c + xsum / t;
+    s->x = u[0].v, s->y = u[1].v, s->z = u[2].v;
     return true;
 }
 

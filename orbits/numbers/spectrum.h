@@ -14,6 +14,7 @@ struct spectrum {
     double divergence;     // the time average of a - c + x over the run
     int running;           // how many running values of the largest exponent follow
     double at[maxrunning]; // the largest after each equal part of the run
+    double x, y, z;        // where the run ended
 };
 
 // Stores in *s the spectrum of (a, b, c) over time units (whole units) of model time from

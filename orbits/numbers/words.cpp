@@ -15,6 +15,8 @@ const char *periodword(int period)
         return "rest";
     case escapes:
         return "escapes";
+    case periodic:
+        return "periodic";
     default:
         return nullptr;
     }

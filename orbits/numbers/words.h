@@ -1,7 +1,8 @@
 #pragma once
 // How the orbit work's numbers read as text, in the command's CSV and the page alike.
 
-// Returns the CSV's word for a period code: "chaotic", "rest" or "escapes"; null for a
+// Returns the CSV's word for a period code: "chaotic", "rest", "escapes" or
+// "periodic"; null for a
 // period of 1 or more, which is written as its number.
 const char *periodword(int period);
 

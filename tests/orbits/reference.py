@@ -51,6 +51,16 @@ def period(c, ab, transient=3000.0, n=96, tol=1e-4):
     return 0
 
 
+def repeats(c, ab, transient, n=160, tol=1e-4, most=64):
+    """The least p up to most after which each of n maxima after the transient repeats
+    within tol, or 0 when none does: a window's long cycles, past the command's 32, too."""
+    xm = maxima(c, n, transient=transient, ab=ab)
+    for p in range(1, most + 1):
+        if all(abs(xm[i] - xm[i - p]) < tol for i in range(p, n)):
+            return p
+    return 0
+
+
 def distinct(values, tol=1e-3):
     """The values that differ from each other by more than tol, in increasing order."""
     out = []

@@ -3,6 +3,7 @@
 nothing on a screen. ROESSLER_ORBITS names the built command (CTest sets it)."""
 
 import math
+import multiprocessing
 import os
 import pty
 import resource
@@ -240,6 +241,73 @@ class Numbers(unittest.TestCase):
             for (c, _, _), (p0, lo, hi) in zip(rows, [(1, 2.80, 2.86), (2, 3.80, 3.86)]):
                 ref = reference.doubling(p0, lo, hi)
                 self.assertAlmostEqual(float(c), ref, delta=0.01, msg="SciPy: %.6f" % ref)
+
+
+def contradiction(row):
+    """What in a row of --at contradicts its own exponents, or None: chaos only with a
+    largest exponent above 0.001 and above the second in size and a dimension from 2 to
+    3; a cycle 0, a negative and a negative with dimension 1; rest dimension 0; escapes no
+    numbers."""
+    c, period, l1, l2, l3, dim = row[:6]
+    if period == "escapes":
+        return None if row[2:] == [""] * 6 else "escapes with numbers"
+    l1, l2, l3, dim = float(l1), float(l2), float(l3), float(dim)
+    if period == "chaotic":
+        ok = l1 > 0.001 and l1 > abs(l2) and 2 <= dim <= 3
+    elif period == "rest":
+        ok = dim == 0
+    else:
+        ok = row[2] == "0.0000" and l2 < 0 and l3 < 0 and row[5] == "1.000"
+        ok = ok and (row[6:] == ["", ""]) == (period == "periodic")
+    return None if ok else "%s contradicts its exponents" % period
+
+
+class Labels(unittest.TestCase):
+    """In a periodic window the orbit may linger in chaos long after t = 1000 before it
+    settles on its cycle: the label is the cycle's, as SciPy finds it at the end."""
+
+    # (a, b, c, the transient SciPy needs to be on the attractor, the command's label); both
+    # sides of windows of a = b = 0.2 and of a = b = 0.1. SciPy's 40 and 48 maxima are past
+    # what the command solves (32): periodic.
+    WINDOWS = [
+        (0.2, 0.2, 8.92, 25000, "periodic"), (0.2, 0.2, 11.44, 25000, "periodic"),
+        (0.2, 0.2, 8.90, 25000, "10"), (0.2, 0.2, 13.88, 25000, "4"),
+        (0.2, 0.2, 5.1875, 3000, "3"), (0.2, 0.2, 4.5625, 3000, "7"),
+        (0.1, 0.1, 11.8, 3000, "chaotic"), (0.1, 0.1, 11.9, 3000, "3"),
+        (0.1, 0.1, 15.3, 3000, "chaotic"), (0.1, 0.1, 15.4, 3000, "5"),
+        (0.1, 0.1, 18.0, 3000, "chaotic"), (0.1, 0.1, 18.1, 3000, "7"),
+    ]
+
+    def test_window_points_against_scipy(self):
+        with multiprocessing.Pool() as pool:
+            refs = pool.starmap(reference.repeats,
+                                [(c, (a, b), transient) for a, b, c, transient, _ in self.WINDOWS])
+        for (a, b, c, _, label), ref in zip(self.WINDOWS, refs):
+            with self.subTest(a=a, b=b, c=c):
+                p = run(["--a", str(a), "--b", str(b), "--at", str(c)])
+                self.assertEqual(p.returncode, 0, said(p))
+                row = p.stdout.splitlines()[1].split(",")
+                self.assertEqual(row[1], label, said(p))
+                self.assertIsNone(contradiction(row), said(p))
+                want = "chaotic" if ref == 0 else "periodic" if ref > 32 else str(ref)
+                self.assertEqual(row[1], want, "SciPy repeats after %d maxima" % ref)
+
+    def test_no_row_contradicts_its_exponents(self):
+        cs = ["%.1f" % (2 + 0.1 * i) for i in range(181)]
+        for ab in (["--a", "0.2", "--b", "0.2"], ["--a", "0.1", "--b", "0.1"]):
+            p = run(ab + ["--at"] + cs, timeout=900)
+            self.assertEqual(p.returncode, 0, said(p))
+            for line in p.stdout.splitlines()[1:]:
+                with self.subTest(ab=ab, row=line):
+                    self.assertIsNone(contradiction(line.split(",")))
+
+    def test_slow_rest_on_a_focus(self):
+        # the fixed point is a weakly stable focus: every exponent about -0.0002, maxima
+        # that shrink by a few percent a hundred turns
+        p = run(["--a", "0.01", "--b", "0.1", "--at", "2.96"])
+        self.assertEqual(p.returncode, 0, said(p))
+        row = p.stdout.splitlines()[1].split(",")
+        self.assertEqual((row[1], row[5]), ("rest", "0.000"), said(p))
 
 
 class Files(unittest.TestCase):
