@@ -109,8 +109,9 @@ const optionrow optiontable[] = {
           "for each c, %g to %g, in the order given, a CSV row on stdout: "
           "c,period,lyapunov,lyapunov2,lyapunov3,dimension,time,multiplier. "
           "period: maxima of x per repeat of its attracting cycle, solved by Newton's method, "
-          "or 'chaotic', 'rest' or 'escapes'; the three Lyapunov exponents, largest first (a "
-          "cycle's: 0 along it, then log|multiplier|/time of its two multipliers); their "
+          "or 'chaotic', 'periodic', 'rest' or 'escapes'; the three Lyapunov exponents, "
+          "largest first (a cycle's: 0 along it, then log|multiplier|/time of its two "
+          "multipliers); their "
           "Kaplan-Yorke dimension; for a cycle its time and larger multiplier",
           {cmin, cmax}),
     count("cycle", "P", cycleform, &options::p, maxcycle, "period",
