@@ -16,6 +16,7 @@ struct options {
     int threads;
     double settle, run; // the plane's model time: a point's transient, its exponent's run
     const char *resume; // the plane's checkpoint directory, or null
+    bool prove = false; // --cycle: prove each cycle for the flow (orbits/command/proofrow.h)
 };
 
 // Prints the synopsis and what each option does on stdout.

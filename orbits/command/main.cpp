@@ -81,6 +81,7 @@ int main(int argc, char **argv)
                                    {"threads", required_argument, nullptr, 'j'},
                                    {"simd", required_argument, nullptr, 's'},
                                    {"resume", required_argument, nullptr, 'D'},
+                                   {"prove", no_argument, nullptr, 'v'},
                                    {"help", no_argument, nullptr, 'h'},
                                    {nullptr, 0, nullptr, 0}};
     int threads = threadshare(threadcount()); // the ranks of one machine share it
@@ -163,6 +164,9 @@ int main(int argc, char **argv)
         case 'D':
             o.resume = optarg;
             break;
+        case 'v':
+            o.prove = true;
+            break;
         case 'h':
             if (rankof() == 0)
                 help();
@@ -179,6 +183,8 @@ int main(int argc, char **argv)
     cleanonsignal();
     if (p && !at)
         fail("--cycle needs --at and the values of c");
+    if (o.prove && !p)
+        fail("--prove goes with --cycle");
     if (planeonly && !o.plane)
         fail("--bottom, --top, --rows, --settle and --run go with --plane");
     if (o.resume && !o.plane)

@@ -9,6 +9,7 @@
 #include "orbits/command/command.h"
 #include "orbits/command/files.h"
 #include "orbits/command/progress.h"
+#include "orbits/command/proofrow.h"
 #include "orbits/numbers/answer.h"
 #include "orbits/numbers/section.h"
 #include "orbits/numbers/threads.h"
@@ -60,6 +61,7 @@ static struct {
     bool found[maxat];   // --cycle: whether Newton's method converged
     bool escaped[maxat]; // --cycle: whether the orbit escaped before there was one to find
     cycle cy[maxat];     // --cycle
+    proof pf[maxat];     // --cycle --prove
 } rows;
 
 // Parses the values of c once, or fails naming the one that is not a c.
@@ -146,6 +148,8 @@ static void cyclework(int t, void *arg)
         rows.escaped[i] = !(std::fabs(o.x) + std::fabs(o.y) + std::fabs(o.z) < escapesize);
         rows.found[i] =
             !rows.escaped[i] && nearestcycle(a, b, rows.c[i], rows.p, o.x, o.y, o.z, &rows.cy[i]);
+        if (rows.found[i] && rows.o->prove)
+            provecycle(a, b, rows.c[i], &rows.cy[i], &rows.pf[i]);
         tick();
     }
 }
@@ -171,18 +175,24 @@ void cyclerows(const options *o, int p, char **cs, int n)
             fail(msg);
         }
     FILE *out = f == stdout ? stderr : stdout; // the rows make way for the cycle's path
-    fprintf(out, "c,p,time,x,z,multiplier1,multiplier2,exponent\n");
+    fprintf(out, "c,p,time,x,z,multiplier1,multiplier2,exponent%s\n", o->prove ? proofcolumns : "");
     for (int i = 0; i < n; i++) {
         const cycle *cy = &rows.cy[i];
         if (rows.escaped[i]) {
-            fprintf(out, "%s,%d,escapes,,,,,\n", cs[i], p);
+            fprintf(out, "%s,%d,escapes,,,,,", cs[i], p);
+            if (o->prove)
+                proofrow(out, nullptr);
+            fputc('\n', out);
             continue;
         }
         double e[2];
         cycleexponents(cy, e);
         fprintf(out, "%s,%d,%.6f,%.6f,%.6f,%.6f,", cs[i], p, cy->time, cy->x, cy->z, cy->m1);
         fromlog(out, cy->logm - std::log(std::fabs(cy->m1)), cy->m1); // the product is positive
-        fprintf(out, ",%.6f\n", e[0]);
+        fprintf(out, ",%.6f", e[0]);
+        if (o->prove)
+            proofrow(out, &rows.pf[i]);
+        fputc('\n', out);
     }
     if (f) {
         const cycle *cy = &rows.cy[0];
