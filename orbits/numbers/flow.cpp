@@ -89,7 +89,7 @@ void orthonormal(const mat m, const ival r[3], double q[3][3])
         double s = 0;
         for (int i = 0; i < 3; i++)
             col[j][i] = mid(m[i][j]), s += col[j][i] * col[j][i];
-        len[j] = std::sqrt(s) * width(r[j]);
+        len[j] = std::sqrt(s) * diam(r[j]);
     }
     for (int i = 0; i < 3; i++)
         for (int j = i + 1; j < 3; j++)
@@ -114,6 +114,26 @@ void orthonormal(const mat m, const ival r[3], double q[3][3])
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++)
             q[i][j] = e[j][i];
+}
+
+// Returns about v^(1/n), v > 0, by Newton's method from a power of two above it: with
+// only the operations IEEE rounds exactly, so that the steps, and so the bounds, are the
+// same wherever it runs, unlike a library's pow.
+double root(double v, int n)
+{
+    int e;
+    std::frexp(v, &e);
+    double r = std::ldexp(1.0, e > 0 ? (e + n - 1) / n : -(-e / n));
+    for (int it = 0; it < 100; it++) {
+        double rn = 1;
+        for (int k = 0; k < n - 1; k++)
+            rn *= r;
+        double next = ((n - 1) * r + v / rn) / n;
+        if (!(next < r))
+            break;
+        r = next;
+    }
+    return r;
 }
 
 // Returns the polynomial of the coefficients of s to degree n at t (Horner).
@@ -200,7 +220,7 @@ bool prior(ival a, ival b, ival c, const ival x[3], double h, ival w[3])
         w[i] = x[i] + t * f[i];
     for (int it = 0; it < 8; it++) {
         for (int i = 0; i < 3; i++) {
-            double r = 0.1 * width(w[i]) + 1e-14 * (1 + mag(w[i]));
+            double r = 0.1 * diam(w[i]) + 1e-14 * (1 + mag(w[i]));
             w[i] = ival{down(w[i].lo - r), up(w[i].hi + r)};
         }
         rhs(a, b, c, w[0], w[1], w[2], &f[0], &f[1], &f[2]);
@@ -337,7 +357,7 @@ bool crossat(ival a, ival b, ival c, const stepdata *d, const lohner *l, double 
         ival n = point(tm) - slopeat(d, l, point(tm)) / xpp, m;
         if (!meet(n, t, &m))
             return false;
-        bool stalled = !(width(m) < 0.9 * width(t));
+        bool stalled = !(diam(m) < 0.9 * diam(t));
         t = m;
         at(d, l, t, u, j);
         for (int i = 0; i < 3; i++)
@@ -435,8 +455,7 @@ bool enclosereturn(ival a, ival b, ival c, int p, double x, double z, ival bx, i
         for (int i = 0; i < 3; i++) {
             double m = mag(d.sc[i].c[order]);
             if (m > 0)
-                guess = std::fmin(
-                    guess, 0.8 * std::pow(steptol * (1 + std::fabs(l.c[i])) / m, 1.0 / order));
+                guess = std::fmin(guess, 0.8 * root(steptol * (1 + std::fabs(l.c[i])) / m, order));
         }
         h = guess;
         int kind = unclear, t = 0;

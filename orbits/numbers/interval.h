@@ -26,7 +26,7 @@ inline ival hull(double v, double w) { return v < w ? ival{v, w} : ival{w, v}; }
 inline ival hull(ival a, ival b) { return ival{std::fmin(a.lo, b.lo), std::fmax(a.hi, b.hi)}; }
 
 inline double mid(ival a) { return a.lo / 2 + a.hi / 2; }
-inline double width(ival a) { return a.hi - a.lo; }
+inline double diam(ival a) { return a.hi - a.lo; }
 inline double mag(ival a) { return std::fmax(std::fabs(a.lo), std::fabs(a.hi)); }
 
 // Returns whether a lies strictly inside b, or v in a: false for a not-a-number.

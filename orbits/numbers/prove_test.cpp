@@ -20,11 +20,11 @@ TEST(Flow, EnclosesTheCircles)
         ASSERT_TRUE(enclosereturn(point(0), point(0), point(1), p, 1, 0, point(1), point(0), &e));
         double t = 2 * pi * p, m = std::exp(-t);
         EXPECT_TRUE(contains(e.time, t)) << e.time.lo << " " << e.time.hi;
-        EXPECT_LT(width(e.time), 1e-12);
+        EXPECT_LT(diam(e.time), 1e-12);
         EXPECT_TRUE(contains(e.x, 1) && contains(e.z, 0));
         EXPECT_TRUE(contains(e.j[0][0], 1) && contains(e.j[1][0], 0));
         EXPECT_TRUE(contains(e.j[1][1], m)) << e.j[1][1].lo << " " << e.j[1][1].hi << " " << m;
-        EXPECT_LT(width(e.j[0][0]), 1e-10);
+        EXPECT_LT(diam(e.j[0][0]), 1e-10);
         // over a box of starts, the circles of radius 0.99 to 1.01 all return, to themselves
         ASSERT_TRUE(
             enclosereturn(point(0), point(0), point(1), p, 1, 0, ival{0.99, 1.01}, point(0), &e));
@@ -49,7 +49,7 @@ TEST(Prove, ProvesTheStepsCycles)
         proof pf;
         ASSERT_TRUE(provecycle(a0, b0, k.c, &cy, &pf));
         EXPECT_EQ(pf.stability, k.stability);
-        EXPECT_LT(width(pf.x) + width(pf.z) + width(pf.time), 1e-10);
+        EXPECT_LT(diam(pf.x) + diam(pf.z) + diam(pf.time), 1e-10);
         EXPECT_LT(std::fabs(mid(pf.x) - cy.x) + std::fabs(mid(pf.time) - cy.time), 1e-9);
         ASSERT_TRUE(pf.hasm1);
         EXPECT_LT(std::fabs(mid(pf.m1) - cy.m1), 1e-6);
