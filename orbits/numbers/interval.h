@@ -9,48 +9,85 @@
 // (-ffp-contract=off): a fused multiply-add rounds once where two roundings are accounted for.
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
-// [lo, hi]; an empty or not-a-number end makes every test on it fail.
+// [lo, hi], never a not-a-number end: an operation that would make one (0 times an
+// infinite end, the difference of two) gives the whole line instead.
 struct ival {
     double lo, hi;
 };
 
-inline double down(double v) { return std::nextafter(v, -INFINITY); }
-inline double up(double v) { return std::nextafter(v, INFINITY); }
+// Returns the double next below v (nextafter toward -infinity), in line: the proofs spend
+// most of their time here.
+inline double down(double v)
+{
+    if (v != v || v == -INFINITY)
+        return v;
+    if (v == 0)
+        return -0x1p-1074;
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    b += v > 0 ? ~std::uint64_t(0) : 1; // the bits of a double count up from 0 both ways
+    std::memcpy(&v, &b, sizeof b);
+    return v;
+}
+inline double up(double v) { return -down(-v); }
+
+// Returns [lo, hi], or the whole line when either is not a number.
+inline ival ends(double lo, double hi)
+{
+    return lo == lo && hi == hi ? ival{lo, hi} : ival{-INFINITY, INFINITY};
+}
 
 // Returns the interval of the one double v.
 inline ival point(double v) { return ival{v, v}; }
 
 // Returns the interval from v to w, in either order.
 inline ival hull(double v, double w) { return v < w ? ival{v, w} : ival{w, v}; }
-inline ival hull(ival a, ival b) { return ival{std::fmin(a.lo, b.lo), std::fmax(a.hi, b.hi)}; }
+inline ival hull(ival a, ival b)
+{
+    return ival{a.lo < b.lo ? a.lo : b.lo, a.hi > b.hi ? a.hi : b.hi};
+}
 
 inline double mid(ival a) { return a.lo / 2 + a.hi / 2; }
 inline double diam(ival a) { return a.hi - a.lo; }
-inline double mag(ival a) { return std::fmax(std::fabs(a.lo), std::fabs(a.hi)); }
+inline double mag(ival a)
+{
+    return std::fabs(a.lo) > std::fabs(a.hi) ? std::fabs(a.lo) : std::fabs(a.hi);
+}
 
-// Returns whether a lies strictly inside b, or v in a: false for a not-a-number.
+// Returns whether a lies strictly inside b, or v in a.
 inline bool inside(ival a, ival b) { return a.lo > b.lo && a.hi < b.hi; }
 inline bool contains(ival a, double v) { return a.lo <= v && v <= a.hi; }
 
 // Stores the common part of a and b in *o; returns whether there is one.
 inline bool meet(ival a, ival b, ival *o)
 {
-    *o = ival{std::fmax(a.lo, b.lo), std::fmin(a.hi, b.hi)};
+    *o = ival{a.lo > b.lo ? a.lo : b.lo, a.hi < b.hi ? a.hi : b.hi};
     return o->lo <= o->hi;
 }
 
 inline ival operator-(ival a) { return ival{-a.hi, -a.lo}; } // exact
-inline ival operator+(ival a, ival b) { return ival{down(a.lo + b.lo), up(a.hi + b.hi)}; }
-inline ival operator-(ival a, ival b) { return ival{down(a.lo - b.hi), up(a.hi - b.lo)}; }
+inline ival operator+(ival a, ival b) { return ends(down(a.lo + b.lo), up(a.hi + b.hi)); }
+inline ival operator-(ival a, ival b) { return ends(down(a.lo - b.hi), up(a.hi - b.lo)); }
+
+// Returns [the least of p, q, r, s, the most], or the whole line when one is not a number.
+inline ival span(double p, double q, double r, double s)
+{
+    if (p != p || q != q || r != r || s != s)
+        return ival{-INFINITY, INFINITY};
+    double lo = p < q ? p : q, hi = p < q ? q : p;
+    lo = r < lo ? r : lo, hi = r > hi ? r : hi;
+    lo = s < lo ? s : lo, hi = s > hi ? s : hi;
+    return ival{down(lo), up(hi)};
+}
 
 // The products of the ends: rounding to nearest keeps their order, so the least rounded
 // one is the rounded least, and one ulp below it is below the exact least.
 inline ival operator*(ival a, ival b)
 {
-    double p = a.lo * b.lo, q = a.lo * b.hi, r = a.hi * b.lo, s = a.hi * b.hi;
-    return ival{down(std::fmin(std::fmin(p, q), std::fmin(r, s))),
-                up(std::fmax(std::fmax(p, q), std::fmax(r, s)))};
+    return span(a.lo * b.lo, a.lo * b.hi, a.hi * b.lo, a.hi * b.hi);
 }
 
 // Returns a / b; the whole line when b holds 0.
@@ -58,9 +95,7 @@ inline ival operator/(ival a, ival b)
 {
     if (!(b.lo > 0 || b.hi < 0))
         return ival{-INFINITY, INFINITY};
-    double p = a.lo / b.lo, q = a.lo / b.hi, r = a.hi / b.lo, s = a.hi / b.hi;
-    return ival{down(std::fmin(std::fmin(p, q), std::fmin(r, s))),
-                up(std::fmax(std::fmax(p, q), std::fmax(r, s)))};
+    return span(a.lo / b.lo, a.lo / b.hi, a.hi / b.lo, a.hi / b.hi);
 }
 
 inline ival operator+(ival a, double v) { return a + point(v); }
@@ -72,14 +107,14 @@ inline ival &operator+=(ival &a, ival b) { return a = a + b; }
 inline ival sqr(ival a)
 {
     double l = std::fabs(a.lo), h = std::fabs(a.hi);
-    double lo = a.lo <= 0 && a.hi >= 0 ? 0 : std::fmin(l, h), hi = std::fmax(l, h);
+    double lo = a.lo <= 0 && a.hi >= 0 ? 0 : l < h ? l : h, hi = l > h ? l : h;
     return ival{lo == 0 ? 0 : down(lo * lo), up(hi * hi)};
 }
 
 // Returns the square root of the part of a at or above 0 (IEEE rounds sqrt to nearest).
 inline ival sqrt(ival a)
 {
-    return ival{a.lo <= 0 ? 0 : std::fmax(0.0, down(std::sqrt(a.lo))), up(std::sqrt(a.hi))};
+    return ends(a.lo <= 0 ? 0 : down(std::sqrt(a.lo)), up(std::sqrt(a.hi)));
 }
 
 // Writes v in text with 17 significant digits (%.17g), the decimal at or below v when

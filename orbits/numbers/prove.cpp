@@ -8,16 +8,15 @@
 
 #include "orbits/numbers/flow.h"
 
-// Stores the Krawczyk operator's box of the p-th return map on the box v in k, and the
-// map's time and Jacobian over v in *time and j; false when the flow is not enclosed.
-static bool operatorbox(ival a, ival b, ival c, int p, const ival v[2], ival k[2], ival *time,
-                        ival j[2][2])
+// Stores the Krawczyk operator's box of the p-th return map on the box v about its point
+// (x, z), whose return is pt, in k, and the map's time and Jacobian over v in *time and j;
+// false when the flow from v is not enclosed.
+static bool operatorbox(ival a, ival b, ival c, int p, const enclosed &pt, double x, double z,
+                        const ival v[2], ival k[2], ival *time, ival j[2][2])
 {
     ival bx = v[0], bz = v[1];
-    double x = mid(bx), z = mid(bz);
-    enclosed pt, over;
-    if (!enclosereturn(a, b, c, p, x, z, point(x), point(z), &pt) ||
-        !enclosereturn(a, b, c, p, x, z, bx, bz, &over))
+    enclosed over;
+    if (!enclosereturn(a, b, c, p, x, z, bx, bz, &over))
         return false;
     // K = v - C F(v) + (I - C (DP(X) - I)) (X - v), F(v) = P(v) - v, C about (DP(v) - I)^-1
     double d = mid(pt.j[0][0]) - 1, e = mid(pt.j[0][1]), f = mid(pt.j[1][0]),
@@ -49,8 +48,11 @@ static bool operatorbox(ival a, ival b, ival c, int p, const ival v[2], ival k[2
 bool krawczyk(ival a, ival b, ival c, int p, ival bx, ival bz, ival *kx, ival *kz, ival *time,
               ival j[2][2])
 {
+    double x = mid(bx), z = mid(bz);
     ival v[2] = {bx, bz}, k[2];
-    if (!operatorbox(a, b, c, p, v, k, time, j) || !inside(k[0], bx) || !inside(k[1], bz))
+    enclosed pt;
+    if (!enclosereturn(a, b, c, p, x, z, point(x), point(z), &pt) ||
+        !operatorbox(a, b, c, p, pt, x, z, v, k, time, j) || !inside(k[0], bx) || !inside(k[1], bz))
         return false;
     meet(k[0], bx, kx), meet(k[1], bz, kz);
     return true;
@@ -85,8 +87,8 @@ bool provecycle(double a, double b, double c, const cycle *cy, proof *pf)
     ival ai = {down(a), up(a)}, bi = {down(b), up(b)}, ci = {down(c), up(c)};
     int p = cy->p;
     double x = cy->x, z = cy->z, scale = 1 + std::fabs(x) + std::fabs(z);
-    for (int it = 0; it < 5; it++) { // Newton's method on the flow's map, in its midpoints
-        enclosed e;
+    enclosed e;
+    for (int it = 0;; it++) { // Newton's method on the flow's map, in its midpoints
         if (!enclosereturn(ai, bi, ci, p, x, z, point(x), point(z), &e))
             return false;
         double d = mid(e.j[0][0]) - 1, f = mid(e.j[0][1]), g = mid(e.j[1][0]),
@@ -95,23 +97,29 @@ bool provecycle(double a, double b, double c, const cycle *cy, proof *pf)
         if (!(std::fabs(det) > 1e-300))
             return false;
         double sx = (k * rx - f * rz) / det, sz = (d * rz - g * rx) / det;
+        if (it == 5 || std::fabs(sx) + std::fabs(sz) < 1e-13 * scale)
+            break; // e is the return of (x, z)
         x -= sx, z -= sz;
-        if (std::fabs(sx) + std::fabs(sz) < 1e-13 * scale)
-            break;
     }
-    // A box wide enough to hold the rounding of the enclosures, the Krawczyk test there,
-    // and the operator once more on the box it proves, which holds the cycle and so gives
-    // a box that holds it too: the enclosures over that one are the ones reported.
-    ival kx, kz, time, j[2][2];
-    for (double r = 1e-11 * scale; r < 1e-7 * scale && !pf->proved; r *= 10)
-        pf->proved =
-            krawczyk(ai, bi, ci, p, ival{x - r, x + r}, ival{z - r, z + r}, &kx, &kz, &time, j);
+    // A box about (x, z) wide enough to hold the rounding of the enclosures, the Krawczyk
+    // test there, and the enclosures again over the box it proves, which holds the cycle:
+    // those are the ones reported.
+    ival k[2], time, j[2][2];
+    for (double r = 1e-11 * scale; r < 1e-7 * scale && !pf->proved; r *= 10) {
+        ival v[2] = {{x - r, x + r}, {z - r, z + r}};
+        pf->proved = operatorbox(ai, bi, ci, p, e, x, z, v, k, &time, j) && inside(k[0], v[0]) &&
+                     inside(k[1], v[1]) && meet(k[0], v[0], &pf->x) && meet(k[1], v[1], &pf->z);
+    }
     if (!pf->proved)
         return false;
-    ival v[2] = {kx, kz}, k[2];
-    if (operatorbox(ai, bi, ci, p, v, k, &time, j))
-        meet(k[0], kx, &kx), meet(k[1], kz, &kz);
-    pf->time = time, pf->x = kx, pf->z = kz;
+    enclosed over;
+    if (enclosereturn(ai, bi, ci, p, mid(pf->x), mid(pf->z), pf->x, pf->z, &over)) {
+        time = over.time;
+        for (int i = 0; i < 2; i++)
+            for (int m = 0; m < 2; m++)
+                j[i][m] = over.j[i][m];
+    }
+    pf->time = time;
     multipliers(j, pf);
     return true;
 }
