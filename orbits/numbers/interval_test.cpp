@@ -4,8 +4,12 @@
 
 #include <boost/numeric/interval.hpp>
 
+#include <cfloat>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <random>
+#include <vector>
 
 // The tightest enclosures, by directed rounding: Boost.Interval's rounded arithmetic.
 using tight = boost::numeric::interval<double>;
@@ -42,6 +46,25 @@ TEST(Interval, EachOperationHoldsTheExactResultWithinAnUlp)
     }
 }
 
+// The ends move as nextafter would, over every kind of double.
+TEST(Interval, DownAndUpAreNextafter)
+{
+    std::mt19937_64 g(5);
+    std::vector<double> v = {0.0,      -0.0,     0x1p-1074, -0x1p-1074, 0x1p-1022, DBL_MAX,
+                             -DBL_MAX, INFINITY, -INFINITY, 1,          -1};
+    for (int i = 0; i < 100000; i++) {
+        std::uint64_t b = g();
+        double d;
+        std::memcpy(&d, &b, sizeof d);
+        if (d == d)
+            v.push_back(d);
+    }
+    for (double d : v) {
+        ASSERT_EQ(down(d), std::nextafter(d, -INFINITY)) << d;
+        ASSERT_EQ(up(d), std::nextafter(d, INFINITY)) << d;
+    }
+}
+
 // Known answers: the doubles either side of reals that no double is. 0.1 + 0.2 is the
 // double 0.30000000000000004, above the real 0.3; the double 0.3 is below it.
 TEST(Interval, KnownCases)
@@ -65,8 +88,9 @@ TEST(Interval, KnownCases)
         EXPECT_GE(k.got.hi, k.above);
     }
     EXPECT_EQ(sqr(ival{-2, 1}).lo, 0); // not below 0, as [-2, 1] * [-2, 1] would be
-    ival all = point(1) / ival{-1, 1};
-    EXPECT_TRUE(std::isinf(all.lo) && std::isinf(all.hi));
+    for (ival all : {point(1) / ival{-1, 1}, point(0) * ival{1, INFINITY},
+                     ival{1, INFINITY} - ival{1, INFINITY}}) // never a not-a-number end
+        EXPECT_TRUE(all.lo == -INFINITY && all.hi == INFINITY);
 }
 
 // The printed bounds: a decimal on the safe side of v that reads back as the double one
