@@ -28,7 +28,7 @@ void help()
     else
         printf("Usage: %s --at C [C ...]\n"
                "       %s [--from A] [--to B] [--columns N] [--png FILE] [--csv FILE]\n"
-               "       %s --cycle P --at C [C ...] [--csv FILE]\n"
+               "       %s --cycle P --at C [C ...] [--csv FILE] [--prove]\n"
                "       %s --plane a|b [--bottom A] [--top B] [--rows N] [--from A] [--to B]\n"
                "                       [--columns N] [--png FILE] [--csv FILE] [--resume DIR]\n",
                me, me, me, me);
@@ -51,7 +51,12 @@ void help()
             "                 orbit, stable or not, as c,p,time,x,z,multiplier1,multiplier2,\n"
             "                 exponent: its period, its point on the section of x maxima (where\n"
             "                 y = -z), its multipliers and log|multiplier1|/time; with --csv\n"
-            "                 FILE and one c, one period of it as t,x,y,z\n",
+            "                 FILE and one c, one period of it as t,x,y,z\n"
+            "  --prove        with --cycle: prove that the flow itself (not its steps) has\n"
+            "                 the cycle, by the Krawczyk test of its return map in interval\n"
+            "                 arithmetic; each row adds proved (yes or no), stability\n"
+            "                 (stable, unstable or unknown) and the proved bounds time_lo,\n"
+            "                 time_hi, x_lo, x_hi, z_lo, z_hi, multiplier1_lo, multiplier1_hi\n",
             maxcycle);
     printf("  --from A       the orbit diagram from c = A (default %g; the plane's %g)\n"
            "  --to B         to c = B (default %g; the plane's %g), above A\n"

@@ -79,3 +79,25 @@ TEST(Prove, KrawczykFailsOffTheCycle)
         EXPECT_EQ(krawczyk(a, a, c, 1, bx, bz, &kx, &kz, &time, j), k.holds);
     }
 }
+
+// The step's cycle is the flow's to fourth order: halving the step brings its time and
+// point about sixteen times closer to the proved ones (2-cycle of 5.7, whose differences
+// are far above the proof's widths).
+TEST(Prove, TheStepsCycleNearsTheFlowsAtFourthOrder)
+{
+    orbit o = startat(a0, b0, 5.7, startx, 0, 0);
+    settle(&o, firstsettle);
+    cycle cy, half;
+    ASSERT_TRUE(nearestcycle(a0, b0, 5.7, 2, o.x, o.y, o.z, &cy));
+    proof pf;
+    ASSERT_TRUE(provecycle(a0, b0, 5.7, &cy, &pf));
+    double step = h;
+    h = step / 2, h2 = h / 2, h6 = h / 6;
+    bool found = findcycle(a0, b0, 5.7, 2, cy.x, cy.z, &half);
+    h = step, h2 = h / 2, h6 = h / 6;
+    ASSERT_TRUE(found);
+    double dt = (cy.time - mid(pf.time)) / (half.time - mid(pf.time));
+    double dx = (cy.x - mid(pf.x)) / (half.x - mid(pf.x));
+    EXPECT_TRUE(dt > 12 && dt < 20) << dt;
+    EXPECT_TRUE(dx > 12 && dx < 20) << dx;
+}
