@@ -91,10 +91,10 @@ TEST(Prove, TheStepsCycleNearsTheFlowsAtFourthOrder)
     ASSERT_TRUE(nearestcycle(a0, b0, 5.7, 2, o.x, o.y, o.z, &cy));
     proof pf;
     ASSERT_TRUE(provecycle(a0, b0, 5.7, &cy, &pf));
-    double step = h;
+    double step = h, s2 = h2, s6 = h6;
     h = step / 2, h2 = h / 2, h6 = h / 6;
     bool found = findcycle(a0, b0, 5.7, 2, cy.x, cy.z, &half);
-    h = step, h2 = h / 2, h6 = h / 6;
+    h = step, h2 = s2, h6 = s6;
     ASSERT_TRUE(found);
     double dt = (cy.time - mid(pf.time)) / (half.time - mid(pf.time));
     double dx = (cy.x - mid(pf.x)) / (half.x - mid(pf.x));
