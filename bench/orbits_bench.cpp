@@ -2,11 +2,11 @@
 // period doublings, on one thread and on two, with the wall time per column; a quarter of
 // the default parameter plane, with the wall time per point; a step of
 // many orbits with each instruction set this processor runs, beside the processor's own
-// limit, a loop of independent additions and multiplications of the same width; and what
+// limit, a loop of independent additions and multiplications of the same width; what
 // roessler-orbits --at 5.7 and --cycle 1 --at 5.7 compute, beside the largest exponent
 // from a neighbour pulled back every unit, which is what --at computed before it solved
-// periods and took the whole spectrum. The command adds its picture and files, a few
-// milliseconds.
+// periods and took the whole spectrum; and the proofs of --prove for the cycles of 5.7 of
+// periods 1 to 6. The command adds its picture and files, a few milliseconds.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +20,7 @@
 #include "orbits/numbers/doubling.h"
 #include "orbits/numbers/lanes.h"
 #include "orbits/numbers/plane.h"
+#include "orbits/numbers/prove.h"
 #include "orbits/numbers/simd.h"
 #include "trajectory/model.h"
 
@@ -163,6 +164,24 @@ static void BM_cycle(benchmark::State &bs)
     }
 }
 BENCHMARK(BM_cycle)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --cycle P --at 5.7 --prove, the proof alone: Newton's method on the flow's map, the
+// Krawczyk test and the enclosures, for the cycle the step's Newton's method found.
+static void BM_prove(benchmark::State &bs)
+{
+    int p = int(bs.range(0));
+    orbit o = startat(a0, b0, 5.7, startx, 0, 0);
+    settle(&o, firstsettle);
+    cycle cy;
+    if (!nearestcycle(a0, b0, 5.7, p, o.x, o.y, o.z, &cy)) {
+        bs.SkipWithError("no cycle");
+        return;
+    }
+    proof pf;
+    for (auto _ : bs)
+        benchmark::DoNotOptimize(provecycle(a0, b0, 5.7, &cy, &pf));
+}
+BENCHMARK(BM_prove)->ArgName("p")->DenseRange(1, 6)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The baseline: the transient and the maxima as --at takes them, then the largest
 // exponent from a neighbour 1e-8 away, stepped beside the orbit over lyaptime.

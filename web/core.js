@@ -3,8 +3,8 @@
 // web/orbits.cpp; this object mirrors it, and the browser tests hold the two to each other.
 export const orbitcore = Object.freeze({
   exported: ['pieces', 'stripc', 'strip', 'centre', 'planeband', 'viewbegin', 'viewgrid', 'viewpoint',
-    'viewend', 'explain'],
-  hooks: ['column', 'point', 'view', 'explained'],
+    'viewend', 'explain', 'prove'],
+  hooks: ['column', 'point', 'view', 'explained', 'proved'],
 });
 
 // The core's files, with WebAssembly's 128-bit vectors or without: the same numbers.

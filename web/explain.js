@@ -1,7 +1,8 @@
 // What a point does (#explain): the c on the picture, at the viewer's own a and b, or a
 // point of the plane that was clicked, as the page's workers (workers.js) find it with the
 // orbit core, in roessler-orbits --at's own numbers: where it is (#explainat), its period
-// (#period), for a cycle its time and multiplier (#cycle), its Lyapunov exponents and
+// (#period), for a cycle its time and multiplier (#cycle) and, when Prove (#prove) asks,
+// whether roessler-orbits --prove's proof holds for it (#proof), its Lyapunov exponents and
 // their dimension (#spectrum), the largest (#lyapunov) and how it settled over the run
 // (#settled, and the plot #settling), its return map (#returnmap) and a sketch of its
 // attractor (#sketch). Start reading at explain().
@@ -14,7 +15,7 @@ const mapcanvas = $('returnmap'), mappen = mapcanvas.getContext('2d');
 const runcanvas = $('settling'), runpen = runcanvas.getContext('2d');
 const sketchcanvas = $('sketch'), sketchpen = sketchcanvas.getContext('2d');
 const grey = '#808080';
-const shown = ['period', 'cycle', 'spectrum', 'lyapunov', 'settled'];
+const shown = ['period', 'cycle', 'proof', 'spectrum', 'lyapunov', 'settled'];
 
 export const periodtext = p => p > 0 ? 'period ' + p : { 0: 'chaotic', '-1': 'at rest', '-2': 'escapes' }[p];
 
@@ -22,6 +23,7 @@ const places = (v, n) => (Math.abs(v) < 0.5 * 10 ** -n ? 0 : v).toFixed(n); // n
 
 let wanted = null;     // the point whose explanation is still to be asked for
 let explaining = null; // the point being explained, or explained
+let proving = null;    // the point whose cycle is to be proved
 let broken = false;
 let jobs = 0;
 const same = (p, q) => p && q && p.a === q.a && p.b === q.b && p.c === q.c;
@@ -36,7 +38,8 @@ export function explain(p) {
   $('explainat').textContent = where(p);
   for (const id of shown) $(id).textContent = '';
   for (const id of ['period', 'lyapunov']) $(id).textContent = '…';
-  for (const id of ['lyapunov', 'spectrum', 'cycle']) for (const k in $(id).dataset) delete $(id).dataset[k];
+  for (const id of ['lyapunov', 'spectrum', 'cycle', 'proof']) for (const k in $(id).dataset) delete $(id).dataset[k];
+  $('prove').hidden = true, proving = null;
   $('explain').setAttribute('aria-busy', 'true');
   dispatch();
 }
@@ -44,12 +47,37 @@ export function explain(p) {
 // The jobs: an explanation goes first, but to a lone worker only after the strip, which a
 // newcomer sees first (page.js adds the two sources in that order).
 function next() {
+  if (wanted === null && proving !== null) {
+    const p = proving;
+    proving = null;
+    return { id: 'prove' + jobs++, prove: p, point: p };
+  }
   if (wanted === null) return null;
   explaining = wanted, wanted = null;
   return { id: 'explain' + jobs++, explain: explaining, point: explaining };
 }
 function heard(m, job) {
-  if (m.map && same(job.point, explaining) && wanted === null) explained(m);
+  if (!same(job.point, explaining) || wanted !== null) return;
+  if (m.map) explained(m);
+  if ('proved' in m) showproof(m);
+}
+
+// Prove asks for the proof of the cycle on show; a worker does it.
+$('prove').addEventListener('click', () => {
+  if (broken || !explaining) return;
+  proving = explaining;
+  $('prove').hidden = true;
+  $('proof').textContent = ', proving…';
+  dispatch();
+});
+
+// Says whether the proof holds; the data- attributes and the title hold its bounds.
+function showproof({ proved, stability, time, multiplier }) {
+  const said = { 1: 'stable', '-1': 'unstable', 0: 'its stability unknown' }[stability];
+  $('proof').textContent = proved ? `, proved for the flow, ${said}` : ', not proved';
+  if (!proved) return;
+  Object.assign($('proof').dataset, { time: time.join(','), multiplier: multiplier ? multiplier.join(',') : '' });
+  $('proof').title = `time ${time[0]} to ${time[1]}` + (multiplier ? `, multiplier ${multiplier[0]} to ${multiplier[1]}` : '');
 }
 export const first = { next: lone => lone ? null : next(), heard };
 export const after = { next, heard };
@@ -66,6 +94,7 @@ function explained({ period, l, dimension, time, multiplier, half, running, map,
   if (period > 0) {
     $('cycle').textContent = `: a cycle of ${places(time, 6)} time units, its multiplier ${places(multiplier, 6)}`;
     Object.assign($('cycle').dataset, { time: String(time), multiplier: String(multiplier) });
+    $('prove').hidden = false;
   }
   if (period !== -2) {
     $('spectrum').textContent = `Lyapunov exponents ${l.map(v => places(v, 4)).join(', ')}, dimension ${places(dimension, 3)}`;

@@ -22,6 +22,7 @@
 //   viewend()                            the legend, the axes and the viewer's line over
 //                                        the points: the picture goes to view()
 //   explain(a, b, c)                     what (a, b, c) does
+//   prove(a, b, c)                       proves the cycle explain finds, for the flow
 // Hooks, Module.<name>, called by this module:
 //   column(k, c, rgba, xm, period)       a column of the strip is complete
 //   point(k, j, c, a, b, period, lyap)   a point of the plane is complete
@@ -30,12 +31,16 @@
 //                                        its period, exponents, dimension, cycle, the
 //                                        largest exponent as it settled, its return map,
 //                                        and a sketch of its attractor
+//   proved(what)                         that proof, as roessler-orbits --cycle --prove
+//                                        says it: proved, stability and the bounds of
+//                                        the time and the larger multiplier
 
 #include <emscripten.h>
 
 #include "orbits/numbers/answer.h"
 #include "orbits/numbers/diagram.h"
 #include "orbits/numbers/plane.h"
+#include "orbits/numbers/prove.h"
 #include "orbits/pictures/paint.h"
 #include "orbits/pictures/planeplot.h"
 #include "orbits/pictures/sketch.h"
@@ -57,6 +62,12 @@ EM_JS(void, webexplained, (int period, const double *l, double dimension, double
     Module.explained({period, l: Array.from(f(l, 3)), dimension, time, multiplier: m1, half,
                       running: f(run, nrun), map: f(xm, n),
                       sketch: drawn ? HEAPU8.slice(rgba, rgba + 4 * size * size) : null, size});
+});
+EM_JS(void, webproved, (bool proved, int stability, const char *timelo, const char *timehi,
+                        const char *m1lo, const char *m1hi), {
+    const t = UTF8ToString;
+    Module.proved({proved, stability, time: [t(timelo), t(timehi)],
+                   multiplier: m1lo ? [t(m1lo), t(m1hi)] : null});
 });
 // clang-format on
 
@@ -161,4 +172,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void explain(double a, double b, double c)
     int n = maxima(&o, xm, mapsize);
     webexplained(an.period, an.l, an.dimension, an.cy.time, an.cy.m1, an.sp.half, an.sp.at,
                  an.sp.running, xm, n, rgba, sketchsize, drawn);
+}
+
+// The proof of the cycle that explain(a, b, c) finds, the one --at's row gives, with the
+// bounds printed as --prove prints them.
+extern "C" EMSCRIPTEN_KEEPALIVE void prove(double a, double b, double c)
+{
+    static answer an;
+    static double xm[periodmaxima];
+    analyse(a, b, c, xm, periodmaxima, 0, &an);
+    proof pf = {};
+    if (an.period > 0)
+        provecycle(a, b, c, &an.cy, &pf);
+    char t[4][32];
+    outward(pf.time.lo, -1, t[0]), outward(pf.time.hi, 1, t[1]);
+    outward(pf.m1.lo, -1, t[2]), outward(pf.m1.hi, 1, t[3]);
+    webproved(pf.proved, pf.stability, t[0], t[1], pf.hasm1 ? t[2] : nullptr, t[3]);
 }

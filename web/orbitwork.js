@@ -11,6 +11,8 @@
 //   { id, explain: { a, b, c } }               what (a, b, c) does: { id, period, l,
 //                                              dimension, time, multiplier, half,
 //                                              running, map, sketch, size }
+//   { id, prove: { a, b, c } }                 the proof of its cycle for the flow: { id,
+//                                              proved, stability, time, multiplier }
 
 import { startcore } from './core.js';
 
@@ -35,6 +37,9 @@ function work(next) {
     core.planeband(p.axis.charCodeAt(0), p.other, p.from, p.to, p.columns, p.bottom, p.top, p.rows,
       p.j0, p.j1);
     send();
+  } else if (job.prove) {
+    const p = job.prove;
+    core.prove(p.a, p.b, p.c);
   } else {
     const e = job.explain;
     core.explain(e.a, e.b, e.c);
@@ -51,6 +56,7 @@ const hooks = {
     if (points.length === batch) send();
   },
   explained(what) { postMessage(Object.assign({ id: job.id }, what)); },
+  proved(what) { postMessage(Object.assign({ id: job.id }, what)); },
 };
 
 onmessage = e => {

@@ -119,6 +119,11 @@ const optionrow optiontable[] = {
           "not, as c,p,time,x,z,multiplier1,multiplier2,exponent: its period, its point on the "
           "section of x maxima (where y = -z), its multipliers and log|multiplier1|/time; with "
           "--csv FILE and one c, one period of it as t,x,y,z"),
+    other("prove", nullptr, cycleform, check::flag,
+          "with --cycle: prove that the flow itself (not its steps) has the cycle, by the "
+          "Krawczyk test of its return map in interval arithmetic; each row adds proved (yes "
+          "or no), stability (stable, unstable or unknown) and the proved bounds time_lo, "
+          "time_hi, x_lo, x_hi, z_lo, z_hi, multiplier1_lo, multiplier1_hi"),
     cvalue("from", "A", bothforms, &options::from,
            "the orbit diagram from c = A, %g to %g (default %g; the plane's %g)",
            {clow, planefrom}),
@@ -269,11 +274,15 @@ void take(options *o, const optionrow *r, const char *arg)
 // The refusal of option r in form: the form's own for --at and --cycle, else what r goes with.
 void refuse(unsigned form, const optionrow *r)
 {
+    char msg[96];
+    if (r->forms == cycleform) {
+        snprintf(msg, sizeof msg, "--%s goes with --cycle", r->name);
+        fail(msg);
+    }
     if (form == atform)
         fail("--at takes no diagram options");
     if (form == cycleform)
         fail("--cycle takes no diagram options but --csv");
-    char msg[96];
     if (!(r->forms & bothforms))
         snprintf(msg, sizeof msg, "--%s needs --at and the values of c", r->name);
     else if (r->forms & planeform)
@@ -341,6 +350,7 @@ options readoptions(int argc, char **argv)
     o.form = !given(got, "at")     ? (given(got, "plane") ? planeform : diagramform)
              : given(got, "cycle") ? cycleform
                                    : atform;
+    o.prove = given(got, "prove") != nullptr;
     if ((o.form == atform || o.form == cycleform) && clustered())
         fail("--at and --cycle run on one machine: use roessler-orbits");
     for (int i = 0; i < optioncount; i++)

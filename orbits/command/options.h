@@ -31,8 +31,9 @@ struct options {
                                                  // transient, its exponent's run
     const char *resume = nullptr;                // the plane's checkpoint directory, or null
     int p = 0;                                   // --cycle's period
-    char **cs = nullptr;                         // the values of c of --at, as given
-    int n = 0;                                   // and how many
+    bool prove = false;  // --cycle: prove each cycle for the flow (orbits/command/proofrow.h)
+    char **cs = nullptr; // the values of c of --at, as given
+    int n = 0;           // and how many
 };
 
 // How an option's argument is read and checked.

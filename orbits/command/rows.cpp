@@ -10,6 +10,7 @@
 #include "orbits/command/command.h"
 #include "orbits/command/files.h"
 #include "orbits/command/progress.h"
+#include "orbits/command/proofrow.h"
 #include "orbits/numbers/answer.h"
 #include "orbits/numbers/section.h"
 #include "orbits/numbers/threads.h"
@@ -50,6 +51,7 @@ struct values {
     std::vector<char> found;   // --cycle: whether Newton's method converged
     std::vector<char> escaped; // --cycle: whether the orbit escaped before there was one to find
     std::vector<cycle> cy;     // --cycle
+    std::vector<proof> pf;     // --cycle --prove
     progress pr;
 };
 
@@ -97,6 +99,8 @@ void cyclework(int t, void *arg)
         v->escaped[i] = !(std::fabs(o.x) + std::fabs(o.y) + std::fabs(o.z) < escapesize);
         v->found[i] =
             !v->escaped[i] && nearestcycle(a, b, v->c[i], v->o->p, o.x, o.y, o.z, &v->cy[i]);
+        if (v->found[i] && v->o->prove)
+            provecycle(a, b, v->c[i], &v->cy[i], &v->pf[i]);
         tick(&v->pr);
     }
 }
@@ -161,7 +165,7 @@ void cyclerows(const options *o)
     if (o->csv && n != 1)
         fail("--csv with --cycle writes one cycle: give one c");
     FILE *f = o->csv ? outfile(o->csv) : nullptr;
-    v.found.resize(n), v.escaped.resize(n), v.cy.resize(n);
+    v.found.resize(n), v.escaped.resize(n), v.cy.resize(n), v.pf.resize(n);
     onvalues(&v, cyclework, "values of c", o->threads);
     for (int i = 0; i < n; i++)
         if (!v.found[i] && !v.escaped[i]) {
@@ -170,18 +174,24 @@ void cyclerows(const options *o)
             fail(msg);
         }
     FILE *out = f == stdout ? stderr : stdout; // the rows make way for the cycle's path
-    fprintf(out, "c,p,time,x,z,multiplier1,multiplier2,exponent\n");
+    fprintf(out, "c,p,time,x,z,multiplier1,multiplier2,exponent%s\n", o->prove ? proofcolumns : "");
     for (int i = 0; i < n; i++) {
         const cycle *cy = &v.cy[i];
         if (v.escaped[i]) {
-            fprintf(out, "%s,%d,escapes,,,,,\n", cs[i], p);
+            fprintf(out, "%s,%d,escapes,,,,,", cs[i], p);
+            if (o->prove)
+                proofrow(out, nullptr);
+            fputc('\n', out);
             continue;
         }
         double e[2];
         cycleexponents(cy, e);
         fprintf(out, "%s,%d,%.6f,%.6f,%.6f,%.6f,", cs[i], p, cy->time, cy->x, cy->z, cy->m1);
         fromlog(out, cy->logm - std::log(std::fabs(cy->m1)), cy->m1); // the product is positive
-        fprintf(out, ",%.6f\n", e[0]);
+        fprintf(out, ",%.6f", e[0]);
+        if (o->prove)
+            proofrow(out, &v.pf[i]);
+        fputc('\n', out);
     }
     if (f) {
         const cycle *cy = &v.cy[0];

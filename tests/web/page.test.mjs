@@ -625,6 +625,27 @@ describe('the orbit diagram under the picture', () => {
     await assertmodel(await canvaspng(page, 'strip-5.7.png'), 5.7, 24684);
   });
 
+  test('Prove proves the cycle on show, as roessler-orbits --cycle --prove does', async t => {
+    const page = await open(t, '?c=2.5&r=1');
+    await pictures(page, 1);
+    await assertcommand(page, '2.5');
+    await page.click('#prove');
+    await until(page, 'the proof', () => document.getElementById('proof').dataset.time !== undefined);
+    const shown = await page.evaluate(() => {
+      const e = document.getElementById('proof');
+      return { text: e.textContent, time: e.dataset.time.split(','), multiplier: e.dataset.multiplier.split(',') };
+    });
+    const row = (await orbits(['--cycle', '1', '--at', '2.5', '--prove'])).trim().split('\n')[1].split(',');
+    const what = `the page ${JSON.stringify(shown)}, the command ${row}`;
+    assert.equal(shown.text, ', proved for the flow, stable', what);
+    assert.deepEqual(row.slice(8, 10), ['yes', 'stable'], what);
+    // the same cycle of the flow: the page's bounds and the command's overlap, each tight
+    for (const [got, lo] of [[shown.time, 10], [shown.multiplier, 16]]) {
+      const [a, b] = got.map(Number), [c, d] = [row[lo], row[lo + 1]].map(Number);
+      assert.ok(a <= d && c <= b && b - a < 1e-8, what);
+    }
+  });
+
   test('a click at the column of 3.5 draws that c\'s period 2, as the command has it', async t => {
     const page = await open(t, '?c=5.7&r=1');
     await pictures(page, 1);
