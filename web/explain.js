@@ -45,7 +45,8 @@ export function explain(p) {
 // newcomer sees first (page.js adds the two sources in that order).
 function next() {
   if (wanted === null) return null;
-  explaining = wanted, wanted = null;
+  explaining = wanted;
+  wanted = null;
   return { id: 'explain' + jobs++, explain: explaining, point: explaining };
 }
 function heard(m, job) {
@@ -90,9 +91,13 @@ function explained({ period, l, dimension, time, multiplier, half, running, map,
 function returnmap(xm) {
   const w = mapcanvas.width, hgt = mapcanvas.height, pad = 6;
   let lo = Infinity, hi = -Infinity;
-  for (const x of xm) lo = Math.min(lo, x), hi = Math.max(hi, x);
+  for (const x of xm) {
+    lo = Math.min(lo, x);
+    hi = Math.max(hi, x);
+  }
   const span = Math.max(hi - lo, 1e-3 * Math.max(1, Math.abs(hi)));
-  lo -= 0.08 * span, hi += 0.08 * span;
+  lo -= 0.08 * span;
+  hi += 0.08 * span;
   const px = x => pad + (x - lo) / (hi - lo) * (w - 2 * pad);
   const py = x => hgt - pad - (x - lo) / (hi - lo) * (hgt - 2 * pad);
   mappen.fillStyle = '#000';
@@ -118,9 +123,13 @@ function settling(running, cycle) {
   if (!running.length) return;
   const tail = running.slice(running.length >> 2); // past the first quarter, where it is settling
   let top = 0, bottom = 0;
-  for (const v of tail) top = Math.max(top, v), bottom = Math.min(bottom, v);
+  for (const v of tail) {
+    top = Math.max(top, v);
+    bottom = Math.min(bottom, v);
+  }
   const span = Math.max(top - bottom, 0.01);
-  top += 0.15 * span, bottom -= 0.15 * span;
+  top += 0.15 * span;
+  bottom -= 0.15 * span;
   const px = i => pad + i / Math.max(1, running.length - 1) * (w - 2 * pad);
   const py = v => pad + (top - Math.min(top, Math.max(bottom, v))) / (top - bottom) * (hgt - 2 * pad);
   runpen.beginPath();

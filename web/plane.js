@@ -75,13 +75,20 @@ function heard(m, jb) {
   for (const [k, j, , , , period, lyap] of m.points) {
     const i = j * level.columns + k;
     if (level.period[i] === undefined) level.filled++;
-    level.period[i] = period, level.lyap[i] = lyap;
+    level.period[i] = period;
+    level.lyap[i] = lyap;
   }
   const now = record[record.length - 1];
   let complete = false; // a grid is: draw it at once
-  if (levels[0].filled === levels[0].period.length && now.coarse === null) now.coarse = performance.now(), complete = true;
+  if (levels[0].filled === levels[0].period.length && now.coarse === null) {
+    now.coarse = performance.now();
+    complete = true;
+  }
   const last = levels[levels.length - 1];
-  if (last.filled === last.period.length && now.end === null) now.end = performance.now(), complete = true;
+  if (last.filled === last.period.length && now.end === null) {
+    now.end = performance.now();
+    complete = true;
+  }
   later(complete ? 0 : every);
 }
 
@@ -133,7 +140,10 @@ localhook('view', rgb => {
   if (!image) image = pen.createImageData(canvas.width, canvas.height);
   const d = image.data;
   for (let i = 0, n = canvas.width * canvas.height; i < n; i++) {
-    d[4 * i] = rgb[3 * i], d[4 * i + 1] = rgb[3 * i + 1], d[4 * i + 2] = rgb[3 * i + 2], d[4 * i + 3] = 255;
+    d[4 * i] = rgb[3 * i];
+    d[4 * i + 1] = rgb[3 * i + 1];
+    d[4 * i + 2] = rgb[3 * i + 2];
+    d[4 * i + 3] = 255;
   }
   paint();
 });
@@ -212,7 +222,11 @@ export function startplane(onpoint, onzoom, p = shown) {
   canvas.addEventListener('pointermove', e => {
     const p = pointat(e);
     hover(p);
-    if (band && p) band[2] = p.x, band[3] = p.y, show();
+    if (band && p) {
+      band[2] = p.x;
+      band[3] = p.y;
+      show();
+    }
   });
   const up = e => {
     const p = e.type === 'pointerup' ? pointat(e) : null;

@@ -59,7 +59,8 @@ function order(n) {
 
 // Shows the diagram of from...to, computing it afresh.
 export function showrange(a, b) {
-  from = a, to = b;
+  from = a;
+  to = b;
   generation++;
   image = pen.createImageData(columns, areah);
   periods = new Array(columns);
@@ -196,7 +197,10 @@ export function startstrip(onpick, onzoom, a = whole[0], b = whole[1]) {
     const k = under(e);
     if (k !== hovered) hover(k);
     if (mode === 'pick' && cof(k) !== marked) onpick(String(cof(k)));
-    else if (mode === 'zoom' && k !== band[1]) band[1] = k, draw();
+    else if (mode === 'zoom' && k !== band[1]) {
+      band[1] = k;
+      draw();
+    }
   });
   const up = e => {
     if (mode === 'zoom' && e.type === 'pointerup') {

@@ -110,7 +110,8 @@ export function dispatch() {
     for (const source of sources) {
       const job = source.next(wanted === 1);
       if (job) {
-        me.job = job, me.source = source;
+        me.job = job;
+        me.source = source;
         me.w.postMessage(job);
         break;
       }
