@@ -12,7 +12,8 @@ import { periodtext } from './explain.js';
 import { core, dispatch, letgo, localhook, onfail, withcore } from './workers.js';
 
 const $ = id => document.getElementById(id);
-const canvas = $('plane'), pen = canvas.getContext('2d');
+const canvas = $('plane'),
+  pen = canvas.getContext('2d');
 canvas.width = frame.width; // the command's picture, pixel for pixel
 canvas.height = frame.height;
 $('planeaxis').options[0].textContent = `a, with b = ${viewer.b}`;
@@ -23,17 +24,23 @@ let image = null; // the picture as the core last drew it
 // coarse view was complete and when its fine one was.
 export const record = [];
 
-const defaults = axis => ({ axis, other: axis === 'a' ? viewer.b : viewer.a, from: planerange.from,
-  to: planerange.to, bottom: planerange.bottom, top: planerange.top });
+const defaults = axis => ({
+  axis,
+  other: axis === 'a' ? viewer.b : viewer.a,
+  from: planerange.from,
+  to: planerange.to,
+  bottom: planerange.bottom,
+  top: planerange.top,
+});
 let shown = defaults('a');
-let levels = [];      // for each grid, coarse to fine: its size, periods and exponents as they come
-let bands = [];       // the fine grid's bands of rows still to hand out, in order
+let levels = []; // for each grid, coarse to fine: its size, periods and exponents as they come
+let bands = []; // the fine grid's bands of rows still to hand out, in order
 let generation = 0;
 let broken = false;
 let scheduled = false; // a new picture of the points is due
-let showing = false;   // the picture and the drag's band are due on screen
-const every = 250;     // ms: the points' picture is drawn again at most this often
-const bandrows = 2;   // rows of the fine grid in a job
+let showing = false; // the picture and the drag's band are due on screen
+const every = 250; // ms: the points' picture is drawn again at most this often
+const bandrows = 2; // rows of the fine grid in a job
 
 onfail(() => {
   broken = true;
@@ -48,7 +55,8 @@ function spread(n) {
   return Array.from({ length: 2 ** bits }, (_, i) => rev(i)).filter(i => i < n);
 }
 
-const gridof = (level, j0, j1) => Object.assign({}, shown, { columns: level.columns, rows: level.rows, j0, j1 });
+const gridof = (level, j0, j1) =>
+  Object.assign({}, shown, { columns: level.columns, rows: level.rows, j0, j1 });
 
 // The jobs: the coarse grid first, in two halves, then the fine grid's bands. The coarse
 // view goes before the strip (page.js adds the sources in that order), the fine one after.
@@ -57,13 +65,14 @@ function job(level, j0, j1) {
 }
 let coarsequeue = [];
 export const coarse = {
-  next: () => coarsequeue.length ? coarsequeue.shift() : null,
+  next: () => (coarsequeue.length ? coarsequeue.shift() : null),
   heard,
 };
 export const fine = {
   next() {
     if (coarsequeue.length || !bands.length) return null;
-    const j0 = bands.shift() * bandrows, level = levels[levels.length - 1];
+    const j0 = bands.shift() * bandrows,
+      level = levels[levels.length - 1];
     return job(level, j0, Math.min(level.rows, j0 + bandrows));
   },
   heard,
@@ -98,7 +107,14 @@ function heard(m, jb) {
 function later(wait) {
   if (scheduled) return;
   scheduled = true;
-  setTimeout(() => requestAnimationFrame(() => { scheduled = false; draw(); }), wait);
+  setTimeout(
+    () =>
+      requestAnimationFrame(() => {
+        scheduled = false;
+        draw();
+      }),
+    wait,
+  );
 }
 
 // Puts the picture and the drag's band on the canvas.
@@ -116,7 +132,10 @@ function paint() {
 function show() {
   if (showing) return;
   showing = true;
-  requestAnimationFrame(() => { showing = false; paint(); });
+  requestAnimationFrame(() => {
+    showing = false;
+    paint();
+  });
 }
 
 // The picture: each grid's points over the coarser one's, then the legend and the axes.
@@ -124,12 +143,27 @@ function draw() {
   const local = core();
   if (!local) return;
   const ax = shown.axis.charCodeAt(0);
-  const args = level => [ax, shown.other, shown.from, shown.to, level.columns, shown.bottom, shown.top, level.rows];
+  const args = level => [
+    ax,
+    shown.other,
+    shown.from,
+    shown.to,
+    level.columns,
+    shown.bottom,
+    shown.top,
+    level.rows,
+  ];
   local.viewbegin(...args(levels[0]));
   for (const level of levels) {
     local.viewgrid(...args(level));
     for (let i = 0; i < level.period.length; i++)
-      if (level.period[i] !== undefined) local.viewpoint(i % level.columns, Math.floor(i / level.columns), level.period[i], level.lyap[i]);
+      if (level.period[i] !== undefined)
+        local.viewpoint(
+          i % level.columns,
+          Math.floor(i / level.columns),
+          level.period[i],
+          level.lyap[i],
+        );
   }
   local.viewend(); // the picture comes to view()
   const last = levels[levels.length - 1];
@@ -152,13 +186,25 @@ localhook('view', rgb => {
 export function showplane(p) {
   shown = Object.assign({}, p);
   generation++;
-  levels = planegrids.map(([columns, rows], index) => ({ index, columns, rows, filled: 0,
-    period: new Array(columns * rows), lyap: new Array(columns * rows) }));
-  const [c0] = levels, half = Math.ceil(c0.rows / 2);
+  levels = planegrids.map(([columns, rows], index) => ({
+    index,
+    columns,
+    rows,
+    filled: 0,
+    period: new Array(columns * rows),
+    lyap: new Array(columns * rows),
+  }));
+  const [c0] = levels,
+    half = Math.ceil(c0.rows / 2);
   coarsequeue = [job(c0, 0, half), job(c0, half, c0.rows)];
   const last = levels[levels.length - 1];
   bands = spread(Math.ceil(last.rows / bandrows));
-  record.push({ range: Object.assign({}, shown), start: performance.now(), coarse: null, end: null });
+  record.push({
+    range: Object.assign({}, shown),
+    start: performance.now(),
+    coarse: null,
+    end: null,
+  });
   canvas.setAttribute('aria-busy', broken ? 'false' : 'true');
   letgo(coarse, () => true);
   letgo(fine, () => true);
@@ -167,30 +213,45 @@ export function showplane(p) {
 }
 
 export const plane = () => Object.assign({}, shown);
-export const isdefault = p => ['from', 'to', 'bottom', 'top'].every(k => p[k] === planerange[k]) && p.other === defaults(p.axis).other;
+export const isdefault = p =>
+  ['from', 'to', 'bottom', 'top'].every(k => p[k] === planerange[k]) &&
+  p.other === defaults(p.axis).other;
 export { defaults };
 
 // The point under the pointer, of the finest grid: { k, j, c, a, b }, or null outside
 // the plot or before the core is there.
 function pointat(e) {
-  const local = core(), box = canvas.getBoundingClientRect();
-  const x = Math.floor((e.clientX - box.left) / box.width * canvas.width);
-  const y = Math.floor((e.clientY - box.top) / box.height * canvas.height);
+  const local = core(),
+    box = canvas.getBoundingClientRect();
+  const x = Math.floor(((e.clientX - box.left) / box.width) * canvas.width);
+  const y = Math.floor(((e.clientY - box.top) / box.height) * canvas.height);
   const { left, right, top, bottom } = planearea;
   if (!local || x < left || x > right || y < top || y > bottom) return null;
   const level = levels[levels.length - 1];
   // as the core paints point k across x0 = left + k * areaw / columns, and row j up
-  const k = Math.min(level.columns - 1, Math.floor((x - left) * level.columns / (right - left + 1)));
-  const j = Math.min(level.rows - 1, Math.floor((bottom - y) * level.rows / (bottom - top + 1)));
+  const k = Math.min(
+    level.columns - 1,
+    Math.floor(((x - left) * level.columns) / (right - left + 1)),
+  );
+  const j = Math.min(level.rows - 1, Math.floor(((bottom - y) * level.rows) / (bottom - top + 1)));
   const c = local.centre(shown.from, shown.to, level.columns, k);
   const up = local.centre(shown.bottom, shown.top, level.rows, j);
-  return { k, j, x, y, c, a: shown.axis === 'a' ? up : shown.other, b: shown.axis === 'b' ? up : shown.other };
+  return {
+    k,
+    j,
+    x,
+    y,
+    c,
+    a: shown.axis === 'a' ? up : shown.other,
+    b: shown.axis === 'b' ? up : shown.other,
+  };
 }
 
 // Whether the row of point p holds the viewer's own a or b.
 function viewersrow(p) {
-  const level = levels[levels.length - 1], v = shown.axis === 'a' ? viewer.a : viewer.b;
-  const j = Math.floor((v - shown.bottom) / (shown.top - shown.bottom) * level.rows);
+  const level = levels[levels.length - 1],
+    v = shown.axis === 'a' ? viewer.a : viewer.b;
+  const j = Math.floor(((v - shown.bottom) / (shown.top - shown.bottom)) * level.rows);
   return p.j === j && shown.other === (shown.axis === 'a' ? viewer.b : viewer.a);
 }
 
@@ -200,10 +261,16 @@ function hover(p) {
     out.textContent = '';
     return;
   }
-  const level = levels[levels.length - 1], i = p.j * level.columns + p.k;
-  const period = level.period[i], lyap = level.lyap[i];
-  out.textContent = `c = ${p.c}, a = ${p.a}, b = ${p.b}: ` + (period === undefined ? 'not computed yet'
-    : periodtext(period) + (period === -2 ? '' : `, exponent ${(Math.abs(lyap) < 5e-5 ? 0 : lyap).toFixed(4)}`));
+  const level = levels[levels.length - 1],
+    i = p.j * level.columns + p.k;
+  const period = level.period[i],
+    lyap = level.lyap[i];
+  out.textContent =
+    `c = ${p.c}, a = ${p.a}, b = ${p.b}: ` +
+    (period === undefined
+      ? 'not computed yet'
+      : periodtext(period) +
+        (period === -2 ? '' : `, exponent ${(Math.abs(lyap) < 5e-5 ? 0 : lyap).toFixed(4)}`));
 }
 
 let band = null; // a drag's corners so far, [x0, y0, x1, y1], canvas pixels
@@ -250,13 +317,24 @@ export function startplane(onpoint, onzoom, p = shown) {
 // numbers to read, within the ranges the orbit work takes.
 function zoomed(p, q) {
   const { left, right, top, bottom } = planearea;
-  const cx = x => shown.from + (x - left) / (right - left + 1) * (shown.to - shown.from);
-  const uy = y => shown.bottom + (bottom + 1 - y) / (bottom - top + 1) * (shown.top - shown.bottom);
+  const cx = x => shown.from + ((x - left) / (right - left + 1)) * (shown.to - shown.from);
+  const uy = y =>
+    shown.bottom + ((bottom + 1 - y) / (bottom - top + 1)) * (shown.top - shown.bottom);
   const round = (a, b, lo, hi) => {
     const digits = Math.min(17, Math.max(0, 3 - Math.floor(Math.log10(b - a))));
     return [Math.max(lo, Number(a.toFixed(digits))), Math.min(hi, Number(b.toFixed(digits)))];
   };
-  const [from, to] = round(cx(Math.min(p.x, q.x)), cx(Math.max(p.x, q.x) + 1), crange.min, crange.max);
-  const [lo, hi] = round(uy(Math.max(p.y, q.y) + 1), uy(Math.min(p.y, q.y)), abrange.min, abrange.max);
+  const [from, to] = round(
+    cx(Math.min(p.x, q.x)),
+    cx(Math.max(p.x, q.x) + 1),
+    crange.min,
+    crange.max,
+  );
+  const [lo, hi] = round(
+    uy(Math.max(p.y, q.y) + 1),
+    uy(Math.min(p.y, q.y)),
+    abrange.min,
+    abrange.max,
+  );
   return Object.assign({}, shown, { from, to, bottom: lo, top: hi });
 }

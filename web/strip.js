@@ -10,10 +10,11 @@ import { core, dispatch, letgo, onfail, withcore } from './workers.js';
 export { whole };
 
 const $ = id => document.getElementById(id);
-const strip = $('orbits'), pen = strip.getContext('2d');
+const strip = $('orbits'),
+  pen = strip.getContext('2d');
 
 const columns = frame.width; // as wide as the picture, one column a pixel
-const areah = 180;           // rows of the plot; the axis of c is below them
+const areah = 180; // rows of the plot; the axis of c is below them
 strip.width = columns;
 strip.height = areah + 20;
 const grey = '#808080';
@@ -22,16 +23,17 @@ const grey = '#808080';
 // first column came and when it was complete.
 export const record = [];
 
-let from = whole[0], to = whole[1];
-let image = null;      // the plot, as the columns have come
-let periods = [];      // each column's period (0 for chaotic), undefined until it comes
-let maxima = [];       // each column's maxima of x
-let filled = 0;        // columns come
-let generation = 0;    // of the strip's range: a worker's answer for an older one is dropped
-let marked = null;     // the c on the picture
-let hovered = -1;      // the column under the pointer
-let pieces = [];       // the strip's pieces still to hand out, in order
-let broken = false;    // the workers could not start
+let from = whole[0],
+  to = whole[1];
+let image = null; // the plot, as the columns have come
+let periods = []; // each column's period (0 for chaotic), undefined until it comes
+let maxima = []; // each column's maxima of x
+let filled = 0; // columns come
+let generation = 0; // of the strip's range: a worker's answer for an older one is dropped
+let marked = null; // the c on the picture
+let hovered = -1; // the column under the pointer
+let pieces = []; // the strip's pieces still to hand out, in order
+let broken = false; // the workers could not start
 
 onfail(why => {
   broken = true;
@@ -42,7 +44,9 @@ onfail(why => {
 // The jobs: the pieces of the strip on show, in order.
 export const source = {
   next() {
-    return pieces.length ? { id: generation, strip: { from, to, piece: pieces.shift(), rows: areah } } : null;
+    return pieces.length
+      ? { id: generation, strip: { from, to, piece: pieces.shift(), rows: areah } }
+      : null;
   },
   heard(m) {
     if (m.k !== undefined && m.id === generation) column(m.k, m.rgba, m.xm, m.period);
@@ -82,7 +86,8 @@ export function showrange(a, b) {
 // A column has come, painted by the core as roessler-orbits paints its picture.
 function column(k, rgba, xm, period) {
   maxima[k] = xm;
-  for (let j = 0; j < areah; j++) image.data.set(rgba.subarray(4 * j, 4 * j + 4), (j * columns + k) * 4);
+  for (let j = 0; j < areah; j++)
+    image.data.set(rgba.subarray(4 * j, 4 * j + 4), (j * columns + k) * 4);
   const now = record[record.length - 1];
   if (now.first === null) now.first = performance.now();
   if (periods[k] === undefined) filled++;
@@ -100,21 +105,28 @@ let scheduled = false;
 function later() {
   if (scheduled) return;
   scheduled = true;
-  requestAnimationFrame(() => { scheduled = false; draw(); });
+  requestAnimationFrame(() => {
+    scheduled = false;
+    draw();
+  });
 }
 
 // Column k's c (null until the core is there), and the column of c (-1 outside the strip).
-export const cof = k => core() ? core().stripc(from, to, k) : null;
-const colof = c => { const k = Math.floor((c - from) / (to - from) * columns); return k >= 0 && k < columns ? k : -1; };
+export const cof = k => (core() ? core().stripc(from, to, k) : null);
+const colof = c => {
+  const k = Math.floor(((c - from) / (to - from)) * columns);
+  return k >= 0 && k < columns ? k : -1;
+};
 
 // Steps for the axis of c: 1, 2 or 5 times a power of ten, some six across the strip.
 function cstep() {
-  const raw = (to - from) / 6, p = 10 ** Math.floor(Math.log10(raw));
+  const raw = (to - from) / 6,
+    p = 10 ** Math.floor(Math.log10(raw));
   return [1, 2, 5, 10].map(m => m * p).find(s => s >= raw);
 }
 
 let band = null; // the columns a Shift-drag has spanned so far, [where it began, where it is]
-const spanned = () => band[0] <= band[1] ? band : [band[1], band[0]]; // left, right
+const spanned = () => (band[0] <= band[1] ? band : [band[1], band[0]]); // left, right
 
 function draw() {
   pen.fillStyle = '#000';
@@ -124,11 +136,13 @@ function draw() {
   pen.fillRect(0, areah, columns, 1);
   pen.font = '11px sans-serif';
   pen.textBaseline = 'top';
-  const step = cstep(), decimals = Math.max(0, -Math.floor(Math.log10(step) + 1e-9));
+  const step = cstep(),
+    decimals = Math.max(0, -Math.floor(Math.log10(step) + 1e-9));
   for (let c = Math.ceil(from / step) * step; c <= to + 1e-9 * step; c += step) {
-    const x = (c - from) / (to - from) * columns;
+    const x = ((c - from) / (to - from)) * columns;
     pen.fillRect(Math.floor(x), areah + 1, 1, 3);
-    const label = c.toFixed(decimals), w = pen.measureText(label).width;
+    const label = c.toFixed(decimals),
+      w = pen.measureText(label).width;
     pen.fillText(label, Math.min(Math.max(x - w / 2, 1), columns - w - 1), areah + 5);
   }
   if (band) {
@@ -137,7 +151,8 @@ function draw() {
     pen.fillRect(a, 0, b - a + 1, areah);
   }
   const k = marked === null ? -1 : colof(marked);
-  if (k >= 0) { // a faint line over the column, and a mark on the axis
+  if (k >= 0) {
+    // a faint line over the column, and a mark on the axis
     pen.fillStyle = 'rgba(160, 220, 255, 0.35)';
     pen.fillRect(k, 0, 1, areah);
     pen.fillStyle = '#9cf';
@@ -149,11 +164,10 @@ function draw() {
   }
 }
 
-
 // The pointer's column, in the canvas's own pixels whatever its size on screen.
 function under(e) {
   const box = strip.getBoundingClientRect();
-  const k = Math.floor((e.clientX - box.left) / box.width * columns);
+  const k = Math.floor(((e.clientX - box.left) / box.width) * columns);
   return Math.min(columns - 1, Math.max(0, k));
 }
 
@@ -166,7 +180,8 @@ function hover(k) {
   }
   const p = periods[k];
   const c = cof(k);
-  out.textContent = c === null ? '' : `c = ${c}: ${p === undefined ? 'not computed yet' : periodtext(p)}`; // the c a click gives
+  out.textContent =
+    c === null ? '' : `c = ${c}: ${p === undefined ? 'not computed yet' : periodtext(p)}`; // the c a click gives
 }
 
 // Marks c on the strip.
@@ -207,9 +222,11 @@ export function startstrip(onpick, onzoom, a = whole[0], b = whole[1]) {
       const [a0, b0] = spanned();
       band = null;
       draw();
-      if (b0 > a0) { // from the left edge of the first column to the right edge of the last,
+      if (b0 > a0) {
+        // from the left edge of the first column to the right edge of the last,
         // to a thousandth of the range spanned: a number to read, within a column
-        const a = from + a0 * (to - from) / columns, b = from + (b0 + 1) * (to - from) / columns;
+        const a = from + (a0 * (to - from)) / columns,
+          b = from + ((b0 + 1) * (to - from)) / columns;
         const digits = Math.min(17, Math.max(0, 3 - Math.floor(Math.log10(b - a))));
         onzoom(Number(a.toFixed(digits)), Number(b.toFixed(digits)));
       }
@@ -221,7 +238,9 @@ export function startstrip(onpick, onzoom, a = whole[0], b = whole[1]) {
   };
   strip.addEventListener('pointerup', up);
   strip.addEventListener('pointercancel', up);
-  strip.addEventListener('pointerleave', () => { if (!mode) hover(-1); });
+  strip.addEventListener('pointerleave', () => {
+    if (!mode) hover(-1);
+  });
 
   showrange(a, b);
 }
@@ -229,4 +248,4 @@ export function startstrip(onpick, onzoom, a = whole[0], b = whole[1]) {
 export const range = () => [from, to];
 
 // For the tests: the maxima of column k of the strip on show.
-export const columnmaxima = k => maxima[k] ? Array.from(maxima[k]) : null;
+export const columnmaxima = k => (maxima[k] ? Array.from(maxima[k]) : null);
