@@ -6,10 +6,10 @@
 // (#settled, and the plot #settling), its return map (#returnmap) and a sketch of its
 // attractor (#sketch). Start reading at explain().
 
+import { $ } from './dom.js';
 import { lyaptime, viewer } from './numbers.js';
 import { dispatch, onfail } from './workers.js';
 
-const $ = id => document.getElementById(id);
 const mapcanvas = $('returnmap'),
   mappen = mapcanvas.getContext('2d');
 const runcanvas = $('settling'),

@@ -7,6 +7,7 @@
 // no c the page asks with the program's own prompt.
 
 import { orbitcore } from './core.js';
+import { $ } from './dom.js';
 import { after, explain, first } from './explain.js';
 import { abrange, viewer } from './numbers.js';
 import {
@@ -40,7 +41,6 @@ addsource(source); // the strip
 addsource(after); // the explanation, after the strip for a lone worker
 addsource(fine); // the plane's fine view
 
-const $ = id => document.getElementById(id);
 const picture = $('picture');
 
 // For the tests and the benchmark: the pictures, the program's end, the strips, and the

@@ -8,10 +8,10 @@
 // showplane().
 
 import { abrange, crange, frame, planearea, planegrids, planerange, viewer } from './numbers.js';
+import { $, drawband, nextframe, pixelat } from './dom.js';
 import { periodtext } from './explain.js';
 import { core, dispatch, letgo, localhook, onfail, withcore } from './workers.js';
 
-const $ = id => document.getElementById(id);
 const canvas = $('plane'),
   pen = canvas.getContext('2d');
 canvas.width = frame.width; // the command's picture, pixel for pixel
@@ -38,7 +38,6 @@ let bands = []; // the fine grid's bands of rows still to hand out, in order
 let generation = 0;
 let broken = false;
 let scheduled = false; // a new picture of the points is due
-let showing = false; // the picture and the drag's band are due on screen
 const every = 250; // ms: the points' picture is drawn again at most this often
 const bandrows = 2; // rows of the fine grid in a job
 
@@ -122,21 +121,13 @@ function paint() {
   if (!image) return;
   pen.putImageData(image, 0, 0);
   if (band) {
-    pen.fillStyle = 'rgba(150, 200, 255, 0.25)';
     const [x0, y0, x1, y1] = band;
-    pen.fillRect(Math.min(x0, x1), Math.min(y0, y1), Math.abs(x1 - x0) + 1, Math.abs(y1 - y0) + 1);
+    drawband(pen, Math.min(x0, x1), Math.min(y0, y1), Math.abs(x1 - x0) + 1, Math.abs(y1 - y0) + 1);
   }
 }
 
 // Paints them in the next display frame, as a drag moves.
-function show() {
-  if (showing) return;
-  showing = true;
-  requestAnimationFrame(() => {
-    showing = false;
-    paint();
-  });
-}
+const show = nextframe(paint);
 
 // The picture: each grid's points over the coarser one's, then the legend and the axes.
 function draw() {
@@ -222,9 +213,7 @@ export { defaults };
 // the plot or before the core is there.
 function pointat(e) {
   const local = core(),
-    box = canvas.getBoundingClientRect();
-  const x = Math.floor(((e.clientX - box.left) / box.width) * canvas.width);
-  const y = Math.floor(((e.clientY - box.top) / box.height) * canvas.height);
+    [x, y] = pixelat(canvas, e);
   const { left, right, top, bottom } = planearea;
   if (!local || x < left || x > right || y < top || y > bottom) return null;
   const level = levels[levels.length - 1];

@@ -4,10 +4,10 @@
 // the canvas (#picture). Start reading at begin().
 
 import { compile } from './compile.js';
+import { $ } from './dom.js';
 import { frame } from './numbers.js';
 import { terminal, put, render, text } from './terminal.js';
 
-const $ = id => document.getElementById(id);
 const picture = $('picture'),
   context = picture.getContext('2d');
 picture.width = frame.width;

@@ -3,13 +3,13 @@
 // page's workers (workers.js) and shown as they come. The core says where column k lies,
 // as roessler-orbits --columns with as many columns has it. Start reading at showrange().
 
+import { $, drawband, nextframe, pixelat } from './dom.js';
 import { periodtext } from './explain.js';
 import { frame, whole } from './numbers.js';
 import { core, dispatch, letgo, onfail, withcore } from './workers.js';
 
 export { whole };
 
-const $ = id => document.getElementById(id);
 const strip = $('orbits'),
   pen = strip.getContext('2d');
 
@@ -101,15 +101,7 @@ function column(k, rgba, xm, period) {
   }
 }
 
-let scheduled = false;
-function later() {
-  if (scheduled) return;
-  scheduled = true;
-  requestAnimationFrame(() => {
-    scheduled = false;
-    draw();
-  });
-}
+const later = nextframe(draw);
 
 // Column k's c (null until the core is there), and the column of c (-1 outside the strip).
 export const cof = k => (core() ? core().stripc(from, to, k) : null);
@@ -146,9 +138,8 @@ function draw() {
     pen.fillText(label, Math.min(Math.max(x - w / 2, 1), columns - w - 1), areah + 5);
   }
   if (band) {
-    pen.fillStyle = 'rgba(150, 200, 255, 0.25)';
     const [a, b] = spanned();
-    pen.fillRect(a, 0, b - a + 1, areah);
+    drawband(pen, a, 0, b - a + 1, areah);
   }
   const k = marked === null ? -1 : colof(marked);
   if (k >= 0) {
@@ -166,8 +157,7 @@ function draw() {
 
 // The pointer's column, in the canvas's own pixels whatever its size on screen.
 function under(e) {
-  const box = strip.getBoundingClientRect();
-  const k = Math.floor(((e.clientX - box.left) / box.width) * columns);
+  const [k] = pixelat(strip, e); // a column a pixel
   return Math.min(columns - 1, Math.max(0, k));
 }
 
