@@ -7,6 +7,7 @@ export const orbitcore = Object.freeze({
     'stripc',
     'strip',
     'centre',
+    'zeroed',
     'planeband',
     'viewbegin',
     'viewgrid',

@@ -7,7 +7,8 @@
 // attractor (#sketch). Start reading at explain().
 
 import { $ } from './dom.js';
-import { lyaptime, viewer } from './numbers.js';
+import { grey, lyaptime, periods, viewer } from './numbers.js';
+import { periodtext, places } from './words.js';
 import { dispatch, onfail } from './workers.js';
 
 const mapcanvas = $('returnmap'),
@@ -16,13 +17,7 @@ const runcanvas = $('settling'),
   runpen = runcanvas.getContext('2d');
 const sketchcanvas = $('sketch'),
   sketchpen = sketchcanvas.getContext('2d');
-const grey = '#808080';
 const shown = ['period', 'cycle', 'spectrum', 'lyapunov', 'settled'];
-
-export const periodtext = p =>
-  p > 0 ? 'period ' + p : { 0: 'chaotic', '-1': 'at rest', '-2': 'escapes' }[p];
-
-const places = (v, n) => (Math.abs(v) < 0.5 * 10 ** -n ? 0 : v).toFixed(n); // never -0.000
 
 let wanted = null; // the point whose explanation is still to be asked for
 let explaining = null; // the point being explained, or explained
@@ -75,7 +70,7 @@ function explained({ period, l, dimension, time, multiplier, half, running, map,
       `: a cycle of ${places(time, 6)} time units, its multiplier ${places(multiplier, 6)}`;
     Object.assign($('cycle').dataset, { time: String(time), multiplier: String(multiplier) });
   }
-  if (period !== -2) {
+  if (period !== periods.escapes) {
     $('spectrum').textContent =
       `Lyapunov exponents ${l.map(v => places(v, 4)).join(', ')}, dimension ${places(dimension, 3)}`;
     Object.assign($('spectrum').dataset, { exponents: l.join(','), dimension: String(dimension) });

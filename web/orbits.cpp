@@ -11,6 +11,7 @@
 //   stripc(from, to, k)                  the c of the strip's column k across from...to
 //   strip(from, to, piece, rows)         the columns of one piece, painted rows high
 //   centre(lo, hi, n, i)                 the centre of column or row i of n across lo...hi
+//   zeroed(v, places)                    v to be shown with places decimals: 0, not -0
 //   planeband(axis, other, from, to, columns, bottom, top, rows, j0, j1)
 //                                        the points of rows j0...j1-1 of that plane
 //                                        (axis 97 for a, 98 for b)
@@ -36,6 +37,7 @@
 #include "orbits/numbers/answer.h"
 #include "orbits/numbers/diagram.h"
 #include "orbits/numbers/plane.h"
+#include "orbits/numbers/words.h"
 #include "orbits/pictures/paint.h"
 #include "orbits/pictures/planeplot.h"
 #include "orbits/pictures/sketch.h"
@@ -94,6 +96,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void strip(double from, double to, int piece, in
 extern "C" EMSCRIPTEN_KEEPALIVE double centre(double lo, double hi, int n, int i)
 {
     return columnc(lo, hi, n, i);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double zeroed(double v, int places)
+{
+    return unsignedzero(v, places);
 }
 
 static planegrid gridof(int axis, double other, double from, double to, int columns, double bottom,

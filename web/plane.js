@@ -7,9 +7,18 @@
 // instance of the core draws the picture with the command's own code. Start reading at
 // showplane().
 
-import { abrange, crange, frame, planearea, planegrids, planerange, viewer } from './numbers.js';
+import {
+  abrange,
+  crange,
+  frame,
+  periods,
+  planearea,
+  planegrids,
+  planerange,
+  viewer,
+} from './numbers.js';
 import { $, drawband, nextframe, pixelat } from './dom.js';
-import { periodtext } from './explain.js';
+import { periodtext, places } from './words.js';
 import { core, dispatch, letgo, localhook, onfail, withcore } from './workers.js';
 
 const canvas = $('plane'),
@@ -258,8 +267,7 @@ function hover(p) {
     `c = ${p.c}, a = ${p.a}, b = ${p.b}: ` +
     (period === undefined
       ? 'not computed yet'
-      : periodtext(period) +
-        (period === -2 ? '' : `, exponent ${(Math.abs(lyap) < 5e-5 ? 0 : lyap).toFixed(4)}`));
+      : periodtext(period) + (period === periods.escapes ? '' : `, exponent ${places(lyap, 4)}`));
 }
 
 let band = null; // a drag's corners so far, [x0, y0, x1, y1], canvas pixels

@@ -4,8 +4,8 @@
 // as roessler-orbits --columns with as many columns has it. Start reading at showrange().
 
 import { $, drawband, nextframe, pixelat } from './dom.js';
-import { periodtext } from './explain.js';
-import { frame, whole } from './numbers.js';
+import { frame, grey, whole } from './numbers.js';
+import { periodtext } from './words.js';
 import { core, dispatch, letgo, onfail, withcore } from './workers.js';
 
 export { whole };
@@ -17,7 +17,6 @@ const columns = frame.width; // as wide as the picture, one column a pixel
 const areah = 180; // rows of the plot; the axis of c is below them
 strip.width = columns;
 strip.height = areah + 20;
-const grey = '#808080';
 
 // For the tests and the benchmark: each strip's range, and when it started, when its
 // first column came and when it was complete.
