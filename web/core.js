@@ -7,6 +7,14 @@ export const orbitcore = Object.freeze({
     'stripc',
     'strip',
     'centre',
+    'edge',
+    'cell',
+    'spread',
+    'pixelcolumn',
+    'pixelrow',
+    'pixelc',
+    'pixelup',
+    'zoomend',
     'zeroed',
     'planeband',
     'viewbegin',
@@ -17,6 +25,10 @@ export const orbitcore = Object.freeze({
   ],
   hooks: ['column', 'point', 'view', 'explained'],
 });
+
+// The n pieces or bands of the strip or the plane in the order the core hands them out in,
+// with core an instance of it.
+export const spread = (core, n) => Array.from({ length: n }, (_, i) => core.spread(n, i));
 
 // The core's files, with WebAssembly's 128-bit vectors or without: the same numbers.
 export const corefiles = vectors =>

@@ -7,16 +7,8 @@
 // instance of the core draws the picture with the command's own code. Start reading at
 // showplane().
 
-import {
-  abrange,
-  crange,
-  frame,
-  periods,
-  planearea,
-  planegrids,
-  planerange,
-  viewer,
-} from './numbers.js';
+import { abrange, crange, frame, periods, planegrids, planerange, viewer } from './numbers.js';
+import { spread } from './core.js';
 import { $, drawband, nextframe, pixelat } from './dom.js';
 import { periodtext, places } from './words.js';
 import { core, dispatch, letgo, localhook, onfail, withcore } from './workers.js';
@@ -54,14 +46,6 @@ onfail(() => {
   broken = true;
   canvas.setAttribute('aria-busy', 'false');
 });
-
-// The order of n bands: spread over the plane (bit-reversed, the rest in order after a
-// power of two), so that it sharpens everywhere at once.
-function spread(n) {
-  const bits = Math.max(1, Math.ceil(Math.log2(n)));
-  const rev = i => parseInt(i.toString(2).padStart(bits, '0').split('').reverse().join(''), 2);
-  return Array.from({ length: 2 ** bits }, (_, i) => rev(i)).filter(i => i < n);
-}
 
 const gridof = (level, j0, j1) =>
   Object.assign({}, shown, { columns: level.columns, rows: level.rows, j0, j1 });
@@ -197,8 +181,9 @@ export function showplane(p) {
   const [c0] = levels,
     half = Math.ceil(c0.rows / 2);
   coarsequeue = [job(c0, 0, half), job(c0, half, c0.rows)];
-  const last = levels[levels.length - 1];
-  bands = spread(Math.ceil(last.rows / bandrows));
+  const last = levels[levels.length - 1],
+    mine = generation;
+  bands = [];
   record.push({
     range: Object.assign({}, shown),
     start: performance.now(),
@@ -208,7 +193,11 @@ export function showplane(p) {
   canvas.setAttribute('aria-busy', broken ? 'false' : 'true');
   letgo(coarse, () => true);
   letgo(fine, () => true);
-  withcore(draw);
+  withcore(local => {
+    // the bands spread over the plane, so that it sharpens everywhere at once
+    if (generation === mine) bands = spread(local, Math.ceil(last.rows / bandrows));
+    draw();
+  });
   dispatch();
 }
 
@@ -223,15 +212,11 @@ export { defaults };
 function pointat(e) {
   const local = core(),
     [x, y] = pixelat(canvas, e);
-  const { left, right, top, bottom } = planearea;
-  if (!local || x < left || x > right || y < top || y > bottom) return null;
+  if (!local) return null;
   const level = levels[levels.length - 1];
-  // as the core paints point k across x0 = left + k * areaw / columns, and row j up
-  const k = Math.min(
-    level.columns - 1,
-    Math.floor(((x - left) * level.columns) / (right - left + 1)),
-  );
-  const j = Math.min(level.rows - 1, Math.floor(((bottom - y) * level.rows) / (bottom - top + 1)));
+  const k = local.pixelcolumn(level.columns, x),
+    j = local.pixelrow(level.rows, y);
+  if (k < 0 || j < 0) return null;
   const c = local.centre(shown.from, shown.to, level.columns, k);
   const up = local.centre(shown.bottom, shown.top, level.rows, j);
   return {
@@ -249,7 +234,7 @@ function pointat(e) {
 function viewersrow(p) {
   const level = levels[levels.length - 1],
     v = shown.axis === 'a' ? viewer.a : viewer.b;
-  const j = Math.floor(((v - shown.bottom) / (shown.top - shown.bottom)) * level.rows);
+  const j = core().cell(shown.bottom, shown.top, level.rows, v);
   return p.j === j && shown.other === (shown.axis === 'a' ? viewer.b : viewer.a);
 }
 
@@ -313,14 +298,13 @@ export function startplane(onpoint, onzoom, p = shown) {
 // The range a drag from point p to point q spans, each end to a thousandth of its span:
 // numbers to read, within the ranges the orbit work takes.
 function zoomed(p, q) {
-  const { left, right, top, bottom } = planearea;
-  const cx = x => shown.from + ((x - left) / (right - left + 1)) * (shown.to - shown.from);
-  const uy = y =>
-    shown.bottom + ((bottom + 1 - y) / (bottom - top + 1)) * (shown.top - shown.bottom);
-  const round = (a, b, lo, hi) => {
-    const digits = Math.min(17, Math.max(0, 3 - Math.floor(Math.log10(b - a))));
-    return [Math.max(lo, Number(a.toFixed(digits))), Math.min(hi, Number(b.toFixed(digits)))];
-  };
+  const local = core();
+  const cx = x => local.pixelc(shown.from, shown.to, x);
+  const uy = y => local.pixelup(shown.bottom, shown.top, y);
+  const round = (a, b, lo, hi) => [
+    Math.max(lo, local.zoomend(a, b - a)),
+    Math.min(hi, local.zoomend(b, b - a)),
+  ];
   const [from, to] = round(
     cx(Math.min(p.x, q.x)),
     cx(Math.max(p.x, q.x) + 1),

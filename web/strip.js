@@ -3,6 +3,7 @@
 // page's workers (workers.js) and shown as they come. The core says where column k lies,
 // as roessler-orbits --columns with as many columns has it. Start reading at showrange().
 
+import { spread } from './core.js';
 import { $, drawband, nextframe, pixelat } from './dom.js';
 import { frame, grey, whole } from './numbers.js';
 import { periodtext } from './words.js';
@@ -52,14 +53,6 @@ export const source = {
   },
 };
 
-// The order the pieces are handed out in: spread across the strip, so that it fills in
-// everywhere at once (bit-reversed, the rest in order after a power of two).
-function order(n) {
-  const bits = Math.max(1, Math.ceil(Math.log2(n)));
-  const rev = i => parseInt(i.toString(2).padStart(bits, '0').split('').reverse().join(''), 2);
-  return Array.from({ length: 2 ** bits }, (_, i) => rev(i)).filter(i => i < n);
-}
-
 // Shows the diagram of from...to, computing it afresh.
 export function showrange(a, b) {
   from = a;
@@ -75,7 +68,9 @@ export function showrange(a, b) {
   // a worker at a piece of the old range is let go: a new one starts at once
   letgo(source, job => job.strip !== undefined);
   withcore(local => {
-    if (filled === 0 && !pieces.length) pieces = order(local.pieces());
+    // spread across the strip, so that it fills in everywhere at once
+    if (filled === 0 && !pieces.length) pieces = spread(local, local.pieces());
+    draw(); // with the mark, which the core places
     dispatch();
   });
   draw();
@@ -102,12 +97,10 @@ function column(k, rgba, xm, period) {
 
 const later = nextframe(draw);
 
-// Column k's c (null until the core is there), and the column of c (-1 outside the strip).
+// Column k's c (null until the core is there), and the column of c (-1 outside the strip,
+// or before the core is there).
 export const cof = k => (core() ? core().stripc(from, to, k) : null);
-const colof = c => {
-  const k = Math.floor(((c - from) / (to - from)) * columns);
-  return k >= 0 && k < columns ? k : -1;
-};
+const colof = c => (core() ? core().cell(from, to, columns, c) : -1);
 
 // Steps for the axis of c: 1, 2 or 5 times a power of ten, some six across the strip.
 function cstep() {
@@ -186,16 +179,17 @@ export function startstrip(onpick, onzoom, a = whole[0], b = whole[1]) {
   strip.addEventListener('pointerdown', e => {
     if (e.button !== 0) return;
     strip.setPointerCapture(e.pointerId);
+    e.preventDefault();
+    if (!core()) return; // nothing says yet where a column lies
     const k = under(e);
     if (e.shiftKey) {
       mode = 'zoom';
       band = [k, k];
       draw();
-    } else if (core()) {
+    } else {
       mode = 'pick';
       onpick(String(cof(k)));
     }
-    e.preventDefault();
   });
   strip.addEventListener('pointermove', e => {
     const k = under(e);
@@ -212,12 +206,12 @@ export function startstrip(onpick, onzoom, a = whole[0], b = whole[1]) {
       band = null;
       draw();
       if (b0 > a0) {
-        // from the left edge of the first column to the right edge of the last,
-        // to a thousandth of the range spanned: a number to read, within a column
-        const a = from + (a0 * (to - from)) / columns,
-          b = from + ((b0 + 1) * (to - from)) / columns;
-        const digits = Math.min(17, Math.max(0, 3 - Math.floor(Math.log10(b - a))));
-        onzoom(Number(a.toFixed(digits)), Number(b.toFixed(digits)));
+        // from the left edge of the first column to the right edge of the last, each end
+        // to a thousandth of the range spanned: within a column
+        const local = core();
+        const a = local.edge(from, to, columns, a0),
+          b = local.edge(from, to, columns, b0 + 1);
+        onzoom(local.zoomend(a, b - a), local.zoomend(b, b - a));
       }
     } else if (band) {
       band = null;
