@@ -1,6 +1,6 @@
-// Writes numbers.js, the values of the viewer that the page needs before either of its
-// modules runs, from their one definition: the build runs this under node. Each number
-// is written with as few digits as give back the same double.
+// Writes numbers.js, the values of the viewer and of the orbit work that the page needs
+// before either of its modules runs, from their one definition: the build runs this under
+// node. Each number is written with as few digits as give back the same double.
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include "app/params.h"
 #include "orbits/numbers/orbit.h"
 #include "orbits/numbers/plane.h"
+#include "orbits/numbers/words.h"
 #include "orbits/pictures/planeplot.h"
 
 // The page's plane: a coarse view that comes at once, then the fine one.
@@ -31,7 +32,8 @@ static void number(double v)
 
 int main()
 {
-    puts("// The viewer's values for the page, written by the build from their C++ definitions.");
+    puts("// The values of the viewer and the orbit work for the page, written by the build from\n"
+         "// their C++ definitions.");
     printf("export const frame = Object.freeze({ width: %d, height: %d });\n", framew, frameh);
     fputs("export const crange = Object.freeze({ min: ", stdout);
     number(cmin);
@@ -70,5 +72,18 @@ int main()
     printf(
         "export const planearea = Object.freeze({ left: %d, right: %d, top: %d, bottom: %d });\n",
         planeleft, planeright, planetopmost, planebottommost);
+    // the codes of the periods that are no cycle, by name, and the CSV's word for each
+    const struct {
+        const char *name;
+        int code;
+    } codes[] = {{"chaotic", chaotic}, {"rest", rest}, {"escapes", escapes}};
+    fputs("export const periods = Object.freeze({", stdout);
+    for (const auto &c : codes)
+        printf("%s %s: %d", &c == codes ? "" : ",", c.name, c.code);
+    fputs(" });\nexport const periodwords = Object.freeze({", stdout);
+    for (const auto &c : codes)
+        printf("%s '%d': '%s'", &c == codes ? "" : ",", c.code, periodword(c.code));
+    puts(" });");
+    printf("export const grey = 'rgb(%d, %d, %d)';\n", grey[0], grey[1], grey[2]);
     return 0;
 }

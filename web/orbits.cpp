@@ -1,8 +1,9 @@
 // The orbit core for the page: its workers (orbitwork.js) compute the strip's columns a
 // piece at a time, the parameter plane's points a few rows at a time, and what one point
-// does; the page's own instance (strip.js, plane.js) says where columns and rows lie and
-// draws the plane's picture as the command draws its PNG. Each result goes to the page as
-// it is complete.
+// does; the page's own instance (strip.js, plane.js, words.js) says where columns, rows
+// and the pointer lie, orders the work and rounds the page's numbers, and draws the
+// plane's picture as the command draws its PNG. Each result goes to the page as it is
+// complete.
 //
 // What this module and its JavaScript call of each other, and nothing else; core.js
 // mirrors the list in one object, orbitcore, and the browser tests hold the two to it.
@@ -11,6 +12,20 @@
 //   stripc(from, to, k)                  the c of the strip's column k across from...to
 //   strip(from, to, piece, rows)         the columns of one piece, painted rows high
 //   centre(lo, hi, n, i)                 the centre of column or row i of n across lo...hi
+//   edge(lo, hi, n, i)                   the low edge of column or row i (i = n: the high
+//                                        edge of the last)
+//   cell(lo, hi, n, v)                   the column or row of n across lo...hi that holds
+//                                        v, -1 outside
+//   spread(n, i)                         piece or band i of n in the order they are handed
+//                                        out, spread across the strip or the plane
+//   pixelcolumn(n, x)                    the point of n across the plane's plot that pixel
+//                                        column x of its picture shows, -1 outside the plot
+//   pixelrow(n, y)                       the point of n up it that pixel row y shows
+//   pixelc(from, to, x)                  the c at the left edge of pixel column x
+//   pixelup(bottom, top, y)              the a or b at the top edge of pixel row y
+//   zoomend(v, span)                     an end of a zoom's range, v, to a thousandth of
+//                                        its span: a short number to read
+//   zeroed(v, places)                    v to be shown with places decimals: 0, not -0
 //   planeband(axis, other, from, to, columns, bottom, top, rows, j0, j1)
 //                                        the points of rows j0...j1-1 of that plane
 //                                        (axis 97 for a, 98 for b)
@@ -37,10 +52,15 @@
 
 #include <emscripten.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "orbits/numbers/answer.h"
 #include "orbits/numbers/diagram.h"
 #include "orbits/numbers/plane.h"
 #include "orbits/numbers/prove.h"
+#include "orbits/numbers/words.h"
 #include "orbits/pictures/paint.h"
 #include "orbits/pictures/planeplot.h"
 #include "orbits/pictures/sketch.h"
@@ -107,6 +127,49 @@ extern "C" EMSCRIPTEN_KEEPALIVE void strip(double from, double to, int piece, in
 extern "C" EMSCRIPTEN_KEEPALIVE double centre(double lo, double hi, int n, int i)
 {
     return columnc(lo, hi, n, i);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double edge(double lo, double hi, int n, int i)
+{
+    return celledge(lo, hi, n, i);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int cell(double lo, double hi, int n, double v)
+{
+    return cellof(lo, hi, n, v);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int spread(int n, int i) { return spreadat(n, i); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE int pixelcolumn(int n, int x) { return planecolumnat(n, x); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE int pixelrow(int n, int y) { return planerowat(n, y); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE double pixelc(double from, double to, int x)
+{
+    return planeleftc(from, to, x);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double pixelup(double bottom, double top, int y)
+{
+    return planetopv(bottom, top, y);
+}
+
+// A zoom is the one range that nobody types: its ends are written with the decimals that
+// keep a thousandth of its span, and read back, so that the fields and the link show
+// numbers to read.
+extern "C" EMSCRIPTEN_KEEPALIVE double zoomend(double v, double span)
+{
+    double digits = 3 - std::floor(std::log10(span));
+    int places = digits > 0 ? (digits < 17 ? int(digits) : 17) : 0;
+    char buf[400]; // any double, to 17 places
+    snprintf(buf, sizeof buf, "%.*f", places, v);
+    return strtod(buf, nullptr);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double zeroed(double v, int places)
+{
+    return unsignedzero(v, places);
 }
 
 static planegrid gridof(int axis, double other, double from, double to, int columns, double bottom,

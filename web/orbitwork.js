@@ -18,9 +18,9 @@ import { startcore } from './core.js';
 
 let core = null;
 const waiting = [];
-let job = null;    // the job at work, whose results the core's hooks send
-let points = [];   // the plane's points not yet sent
-const batch = 50;  // points a message
+let job = null; // the job at work, whose results the core's hooks send
+let points = []; // the plane's points not yet sent
+const batch = 50; // points a message
 
 function send() {
   if (points.length) postMessage({ id: job.id, points });
@@ -34,8 +34,18 @@ function work(next) {
     core.strip(s.from, s.to, s.piece, s.rows);
   } else if (job.plane) {
     const p = job.plane;
-    core.planeband(p.axis.charCodeAt(0), p.other, p.from, p.to, p.columns, p.bottom, p.top, p.rows,
-      p.j0, p.j1);
+    core.planeband(
+      p.axis.charCodeAt(0),
+      p.other,
+      p.from,
+      p.to,
+      p.columns,
+      p.bottom,
+      p.top,
+      p.rows,
+      p.j0,
+      p.j1,
+    );
     send();
   } else if (job.prove) {
     const p = job.prove;
@@ -49,23 +59,37 @@ function work(next) {
 
 const hooks = {
   column(k, c, rgba, xm, period) {
-    postMessage({ id: job.id, k, c, rgba: Uint8Array.from(rgba), xm: Float64Array.from(xm), period });
+    postMessage({
+      id: job.id,
+      k,
+      c,
+      rgba: Uint8Array.from(rgba),
+      xm: Float64Array.from(xm),
+      period,
+    });
   },
   point(k, j, c, a, b, period, lyap) {
     points.push([k, j, c, a, b, period, lyap]);
     if (points.length === batch) send();
   },
-  explained(what) { postMessage(Object.assign({ id: job.id }, what)); },
-  proved(what) { postMessage(Object.assign({ id: job.id }, what)); },
+  explained(what) {
+    postMessage(Object.assign({ id: job.id }, what));
+  },
+  proved(what) {
+    postMessage(Object.assign({ id: job.id }, what));
+  },
 };
 
 onmessage = e => {
   if (e.data.module instanceof WebAssembly.Module) {
-    startcore(e.data.module, e.data.glue, hooks).then(m => {
-      core = m;
-      onmessage = ev => work(ev.data);
-      waiting.splice(0).forEach(work);
-    }, err => postMessage({ error: String(err && err.message || err) }));
+    startcore(e.data.module, e.data.glue, hooks).then(
+      m => {
+        core = m;
+        onmessage = ev => work(ev.data);
+        waiting.splice(0).forEach(work);
+      },
+      err => postMessage({ error: String((err && err.message) || err) }),
+    );
     return;
   }
   waiting.push(e.data);

@@ -7,22 +7,40 @@
 // no c the page asks with the program's own prompt.
 
 import { orbitcore } from './core.js';
+import { $ } from './dom.js';
 import { after, explain, first } from './explain.js';
 import { abrange, viewer } from './numbers.js';
-import { coarse, defaults, fine, isdefault, plane, record as planes, showplane, startplane } from './plane.js';
+import {
+  coarse,
+  defaults,
+  fine,
+  isdefault,
+  plane,
+  record as planes,
+  showplane,
+  startplane,
+} from './plane.js';
 import { crange, inrange } from './range.js';
 import { begin, current, listeners, press, record, want } from './program.js';
-import { columnmaxima, mark, range, record as strips, showrange, source, startstrip, whole } from './strip.js';
+import {
+  columnmaxima,
+  mark,
+  range,
+  record as strips,
+  showrange,
+  source,
+  startstrip,
+  whole,
+} from './strip.js';
 import { addsource, busy, corefile } from './workers.js';
 
 // The workers' jobs, first things first.
 addsource(coarse); // the plane's coarse view, a second's work
-addsource(first);  // the explanation of what is on show, unless one worker has the strip to do
+addsource(first); // the explanation of what is on show, unless one worker has the strip to do
 addsource(source); // the strip
-addsource(after);  // the explanation, after the strip for a lone worker
-addsource(fine);   // the plane's fine view
+addsource(after); // the explanation, after the strip for a lone worker
+addsource(fine); // the plane's fine view
 
-const $ = id => document.getElementById(id);
 const picture = $('picture');
 
 // For the tests and the benchmark: the pictures, the program's end, the strips, and the
@@ -65,7 +83,10 @@ function link() {
   const [a, b] = range();
   const zoom = iswhole(a, b) ? '' : `&from=${a}&to=${b}`;
   const p = plane();
-  const map = isdefault(p) ? (p.axis === 'a' ? '' : '&plane=b')
+  const map = isdefault(p)
+    ? p.axis === 'a'
+      ? ''
+      : '&plane=b'
     : `&plane=${p.axis}&pfrom=${p.from}&pto=${p.to}&pbottom=${p.bottom}&ptop=${p.top}`;
   $('link').href = '?c=' + encodeURIComponent(shown.c) + '&r=' + shown.r + zoom + map;
 }
@@ -87,10 +108,19 @@ picture.addEventListener('keydown', e => {
 });
 picture.addEventListener('mousedown', () => picture.focus());
 // A button hands the keys back to the picture, so that R works after it as before it.
-$('newstart').addEventListener('click', () => { press('r'.charCodeAt(0)); picture.focus({ preventScroll: true }); });
-$('end').addEventListener('click', () => { press(special.Escape); picture.focus({ preventScroll: true }); });
+$('newstart').addEventListener('click', () => {
+  press('r'.charCodeAt(0));
+  picture.focus({ preventScroll: true });
+});
+$('end').addEventListener('click', () => {
+  press(special.Escape);
+  picture.focus({ preventScroll: true });
+});
 
-const pick = c => { setc(c); want(c); };
+const pick = c => {
+  setc(c);
+  want(c);
+};
 $('slider').addEventListener('input', e => pick(e.target.value));
 $('cvalue').addEventListener('change', e => pick(e.target.value));
 
@@ -130,22 +160,37 @@ function zoom(a, b) {
 }
 $('zoom').addEventListener('submit', e => {
   e.preventDefault();
-  const a = Number($('from').value), b = Number($('to').value);
-  const aok = $('from').value.trim() !== '' && inrange(a), bok = $('to').value.trim() !== '' && inrange(b);
+  const a = Number($('from').value),
+    b = Number($('to').value);
+  const aok = $('from').value.trim() !== '' && inrange(a),
+    bok = $('to').value.trim() !== '' && inrange(b);
   if (aok && bok && a < b) return zoom(a, b);
   if (!aok) $('from').setAttribute('aria-invalid', 'true');
   if (!bok) $('to').setAttribute('aria-invalid', 'true');
-  $('zoomnote').textContent = aok && bok ? 'from must be less than to'
-    : `from and to must be numbers from ${crange.min} to ${crange.max}`;
+  $('zoomnote').textContent =
+    aok && bok
+      ? 'from must be less than to'
+      : `from and to must be numbers from ${crange.min} to ${crange.max}`;
 });
 $('whole').addEventListener('click', () => zoom(...whole));
 
 // The link's c, r and range, as a console would be given c and r.
 const query = new URLSearchParams(location.search);
-const r = /^\d+$/.test(query.get('r') || '') && Number(query.get('r')) <= 32767 ? Number(query.get('r')) : -1;
-const qa = Number(query.get('from')), qb = Number(query.get('to'));
+const r =
+  /^\d+$/.test(query.get('r') || '') && Number(query.get('r')) <= 32767
+    ? Number(query.get('r'))
+    : -1;
+const qa = Number(query.get('from')),
+  qb = Number(query.get('to'));
 const [a, b] = query.has('from') && query.has('to') && zoomable(qa, qb) ? [qa, qb] : whole;
-startstrip(pick, (x, y) => { if (zoomable(x, y)) zoom(x, y); }, a, b);
+startstrip(
+  pick,
+  (x, y) => {
+    if (zoomable(x, y)) zoom(x, y);
+  },
+  a,
+  b,
+);
 zoom(a, b);
 
 // The plane's range: a drag, the switch of a or b up, or the button for the whole plane.
@@ -162,13 +207,26 @@ $('planeaxis').addEventListener('change', e => planeto(defaults(e.target.value))
 $('planewhole').addEventListener('click', () => planeto(defaults(plane().axis)));
 const inab = v => v >= abrange.min && v <= abrange.max;
 const axis = query.get('plane') === 'b' ? 'b' : 'a';
-const asked = Object.assign(defaults(axis), ...['from', 'to', 'bottom', 'top']
-  .filter(k => query.has('p' + k)).map(k => ({ [k]: Number(query.get('p' + k)) })));
-const planeok = inrange(asked.from) && inrange(asked.to) && asked.from < asked.to &&
-  inab(asked.bottom) && inab(asked.top) && asked.bottom < asked.top;
+const asked = Object.assign(
+  defaults(axis),
+  ...['from', 'to', 'bottom', 'top']
+    .filter(k => query.has('p' + k))
+    .map(k => ({ [k]: Number(query.get('p' + k)) })),
+);
+const planeok =
+  inrange(asked.from) &&
+  inrange(asked.to) &&
+  asked.from < asked.to &&
+  inab(asked.bottom) &&
+  inab(asked.top) &&
+  asked.bottom < asked.top;
 // A click explains the point; on the viewer's own row it draws its c, which explains it
 // at the viewer's a and b, whose row it is.
-startplane((p, draw) => draw ? pick(String(p.c)) : explain(p), planeto, planeok ? asked : defaults(axis));
+startplane(
+  (p, draw) => (draw ? pick(String(p.c)) : explain(p)),
+  planeto,
+  planeok ? asked : defaults(axis),
+);
 planeui(plane());
 if (query.has('c')) setc(query.get('c'));
 begin(query.has('c') ? [query.get('c')] : [], { first: r });

@@ -7,12 +7,14 @@
 // instance of the core draws the picture with the command's own code. Start reading at
 // showplane().
 
-import { abrange, crange, frame, planearea, planegrids, planerange, viewer } from './numbers.js';
-import { periodtext } from './explain.js';
+import { abrange, crange, frame, periods, planegrids, planerange, viewer } from './numbers.js';
+import { spread } from './core.js';
+import { $, drawband, nextframe, pixelat } from './dom.js';
+import { periodtext, places } from './words.js';
 import { core, dispatch, letgo, localhook, onfail, withcore } from './workers.js';
 
-const $ = id => document.getElementById(id);
-const canvas = $('plane'), pen = canvas.getContext('2d');
+const canvas = $('plane'),
+  pen = canvas.getContext('2d');
 canvas.width = frame.width; // the command's picture, pixel for pixel
 canvas.height = frame.height;
 $('planeaxis').options[0].textContent = `a, with b = ${viewer.b}`;
@@ -23,32 +25,30 @@ let image = null; // the picture as the core last drew it
 // coarse view was complete and when its fine one was.
 export const record = [];
 
-const defaults = axis => ({ axis, other: axis === 'a' ? viewer.b : viewer.a, from: planerange.from,
-  to: planerange.to, bottom: planerange.bottom, top: planerange.top });
+const defaults = axis => ({
+  axis,
+  other: axis === 'a' ? viewer.b : viewer.a,
+  from: planerange.from,
+  to: planerange.to,
+  bottom: planerange.bottom,
+  top: planerange.top,
+});
 let shown = defaults('a');
-let levels = [];      // for each grid, coarse to fine: its size, periods and exponents as they come
-let bands = [];       // the fine grid's bands of rows still to hand out, in order
+let levels = []; // for each grid, coarse to fine: its size, periods and exponents as they come
+let bands = []; // the fine grid's bands of rows still to hand out, in order
 let generation = 0;
 let broken = false;
 let scheduled = false; // a new picture of the points is due
-let showing = false;   // the picture and the drag's band are due on screen
-const every = 250;     // ms: the points' picture is drawn again at most this often
-const bandrows = 2;   // rows of the fine grid in a job
+const every = 250; // ms: the points' picture is drawn again at most this often
+const bandrows = 2; // rows of the fine grid in a job
 
 onfail(() => {
   broken = true;
   canvas.setAttribute('aria-busy', 'false');
 });
 
-// The order of n bands: spread over the plane (bit-reversed, the rest in order after a
-// power of two), so that it sharpens everywhere at once.
-function spread(n) {
-  const bits = Math.max(1, Math.ceil(Math.log2(n)));
-  const rev = i => parseInt(i.toString(2).padStart(bits, '0').split('').reverse().join(''), 2);
-  return Array.from({ length: 2 ** bits }, (_, i) => rev(i)).filter(i => i < n);
-}
-
-const gridof = (level, j0, j1) => Object.assign({}, shown, { columns: level.columns, rows: level.rows, j0, j1 });
+const gridof = (level, j0, j1) =>
+  Object.assign({}, shown, { columns: level.columns, rows: level.rows, j0, j1 });
 
 // The jobs: the coarse grid first, in two halves, then the fine grid's bands. The coarse
 // view goes before the strip (page.js adds the sources in that order), the fine one after.
@@ -57,13 +57,14 @@ function job(level, j0, j1) {
 }
 let coarsequeue = [];
 export const coarse = {
-  next: () => coarsequeue.length ? coarsequeue.shift() : null,
+  next: () => (coarsequeue.length ? coarsequeue.shift() : null),
   heard,
 };
 export const fine = {
   next() {
     if (coarsequeue.length || !bands.length) return null;
-    const j0 = bands.shift() * bandrows, level = levels[levels.length - 1];
+    const j0 = bands.shift() * bandrows,
+      level = levels[levels.length - 1];
     return job(level, j0, Math.min(level.rows, j0 + bandrows));
   },
   heard,
@@ -75,13 +76,20 @@ function heard(m, jb) {
   for (const [k, j, , , , period, lyap] of m.points) {
     const i = j * level.columns + k;
     if (level.period[i] === undefined) level.filled++;
-    level.period[i] = period, level.lyap[i] = lyap;
+    level.period[i] = period;
+    level.lyap[i] = lyap;
   }
   const now = record[record.length - 1];
   let complete = false; // a grid is: draw it at once
-  if (levels[0].filled === levels[0].period.length && now.coarse === null) now.coarse = performance.now(), complete = true;
+  if (levels[0].filled === levels[0].period.length && now.coarse === null) {
+    now.coarse = performance.now();
+    complete = true;
+  }
   const last = levels[levels.length - 1];
-  if (last.filled === last.period.length && now.end === null) now.end = performance.now(), complete = true;
+  if (last.filled === last.period.length && now.end === null) {
+    now.end = performance.now();
+    complete = true;
+  }
   later(complete ? 0 : every);
 }
 
@@ -91,7 +99,14 @@ function heard(m, jb) {
 function later(wait) {
   if (scheduled) return;
   scheduled = true;
-  setTimeout(() => requestAnimationFrame(() => { scheduled = false; draw(); }), wait);
+  setTimeout(
+    () =>
+      requestAnimationFrame(() => {
+        scheduled = false;
+        draw();
+      }),
+    wait,
+  );
 }
 
 // Puts the picture and the drag's band on the canvas.
@@ -99,30 +114,40 @@ function paint() {
   if (!image) return;
   pen.putImageData(image, 0, 0);
   if (band) {
-    pen.fillStyle = 'rgba(150, 200, 255, 0.25)';
     const [x0, y0, x1, y1] = band;
-    pen.fillRect(Math.min(x0, x1), Math.min(y0, y1), Math.abs(x1 - x0) + 1, Math.abs(y1 - y0) + 1);
+    drawband(pen, Math.min(x0, x1), Math.min(y0, y1), Math.abs(x1 - x0) + 1, Math.abs(y1 - y0) + 1);
   }
 }
 
 // Paints them in the next display frame, as a drag moves.
-function show() {
-  if (showing) return;
-  showing = true;
-  requestAnimationFrame(() => { showing = false; paint(); });
-}
+const show = nextframe(paint);
 
 // The picture: each grid's points over the coarser one's, then the legend and the axes.
 function draw() {
   const local = core();
   if (!local) return;
   const ax = shown.axis.charCodeAt(0);
-  const args = level => [ax, shown.other, shown.from, shown.to, level.columns, shown.bottom, shown.top, level.rows];
+  const args = level => [
+    ax,
+    shown.other,
+    shown.from,
+    shown.to,
+    level.columns,
+    shown.bottom,
+    shown.top,
+    level.rows,
+  ];
   local.viewbegin(...args(levels[0]));
   for (const level of levels) {
     local.viewgrid(...args(level));
     for (let i = 0; i < level.period.length; i++)
-      if (level.period[i] !== undefined) local.viewpoint(i % level.columns, Math.floor(i / level.columns), level.period[i], level.lyap[i]);
+      if (level.period[i] !== undefined)
+        local.viewpoint(
+          i % level.columns,
+          Math.floor(i / level.columns),
+          level.period[i],
+          level.lyap[i],
+        );
   }
   local.viewend(); // the picture comes to view()
   const last = levels[levels.length - 1];
@@ -133,7 +158,10 @@ localhook('view', rgb => {
   if (!image) image = pen.createImageData(canvas.width, canvas.height);
   const d = image.data;
   for (let i = 0, n = canvas.width * canvas.height; i < n; i++) {
-    d[4 * i] = rgb[3 * i], d[4 * i + 1] = rgb[3 * i + 1], d[4 * i + 2] = rgb[3 * i + 2], d[4 * i + 3] = 255;
+    d[4 * i] = rgb[3 * i];
+    d[4 * i + 1] = rgb[3 * i + 1];
+    d[4 * i + 2] = rgb[3 * i + 2];
+    d[4 * i + 3] = 255;
   }
   paint();
 });
@@ -142,45 +170,71 @@ localhook('view', rgb => {
 export function showplane(p) {
   shown = Object.assign({}, p);
   generation++;
-  levels = planegrids.map(([columns, rows], index) => ({ index, columns, rows, filled: 0,
-    period: new Array(columns * rows), lyap: new Array(columns * rows) }));
-  const [c0] = levels, half = Math.ceil(c0.rows / 2);
+  levels = planegrids.map(([columns, rows], index) => ({
+    index,
+    columns,
+    rows,
+    filled: 0,
+    period: new Array(columns * rows),
+    lyap: new Array(columns * rows),
+  }));
+  const [c0] = levels,
+    half = Math.ceil(c0.rows / 2);
   coarsequeue = [job(c0, 0, half), job(c0, half, c0.rows)];
-  const last = levels[levels.length - 1];
-  bands = spread(Math.ceil(last.rows / bandrows));
-  record.push({ range: Object.assign({}, shown), start: performance.now(), coarse: null, end: null });
+  const last = levels[levels.length - 1],
+    mine = generation;
+  bands = [];
+  record.push({
+    range: Object.assign({}, shown),
+    start: performance.now(),
+    coarse: null,
+    end: null,
+  });
   canvas.setAttribute('aria-busy', broken ? 'false' : 'true');
   letgo(coarse, () => true);
   letgo(fine, () => true);
-  withcore(draw);
+  withcore(local => {
+    // the bands spread over the plane, so that it sharpens everywhere at once
+    if (generation === mine) bands = spread(local, Math.ceil(last.rows / bandrows));
+    draw();
+  });
   dispatch();
 }
 
 export const plane = () => Object.assign({}, shown);
-export const isdefault = p => ['from', 'to', 'bottom', 'top'].every(k => p[k] === planerange[k]) && p.other === defaults(p.axis).other;
+export const isdefault = p =>
+  ['from', 'to', 'bottom', 'top'].every(k => p[k] === planerange[k]) &&
+  p.other === defaults(p.axis).other;
 export { defaults };
 
 // The point under the pointer, of the finest grid: { k, j, c, a, b }, or null outside
 // the plot or before the core is there.
 function pointat(e) {
-  const local = core(), box = canvas.getBoundingClientRect();
-  const x = Math.floor((e.clientX - box.left) / box.width * canvas.width);
-  const y = Math.floor((e.clientY - box.top) / box.height * canvas.height);
-  const { left, right, top, bottom } = planearea;
-  if (!local || x < left || x > right || y < top || y > bottom) return null;
+  const local = core(),
+    [x, y] = pixelat(canvas, e);
+  if (!local) return null;
   const level = levels[levels.length - 1];
-  // as the core paints point k across x0 = left + k * areaw / columns, and row j up
-  const k = Math.min(level.columns - 1, Math.floor((x - left) * level.columns / (right - left + 1)));
-  const j = Math.min(level.rows - 1, Math.floor((bottom - y) * level.rows / (bottom - top + 1)));
+  const k = local.pixelcolumn(level.columns, x),
+    j = local.pixelrow(level.rows, y);
+  if (k < 0 || j < 0) return null;
   const c = local.centre(shown.from, shown.to, level.columns, k);
   const up = local.centre(shown.bottom, shown.top, level.rows, j);
-  return { k, j, x, y, c, a: shown.axis === 'a' ? up : shown.other, b: shown.axis === 'b' ? up : shown.other };
+  return {
+    k,
+    j,
+    x,
+    y,
+    c,
+    a: shown.axis === 'a' ? up : shown.other,
+    b: shown.axis === 'b' ? up : shown.other,
+  };
 }
 
 // Whether the row of point p holds the viewer's own a or b.
 function viewersrow(p) {
-  const level = levels[levels.length - 1], v = shown.axis === 'a' ? viewer.a : viewer.b;
-  const j = Math.floor((v - shown.bottom) / (shown.top - shown.bottom) * level.rows);
+  const level = levels[levels.length - 1],
+    v = shown.axis === 'a' ? viewer.a : viewer.b;
+  const j = core().cell(shown.bottom, shown.top, level.rows, v);
   return p.j === j && shown.other === (shown.axis === 'a' ? viewer.b : viewer.a);
 }
 
@@ -190,10 +244,15 @@ function hover(p) {
     out.textContent = '';
     return;
   }
-  const level = levels[levels.length - 1], i = p.j * level.columns + p.k;
-  const period = level.period[i], lyap = level.lyap[i];
-  out.textContent = `c = ${p.c}, a = ${p.a}, b = ${p.b}: ` + (period === undefined ? 'not computed yet'
-    : periodtext(period) + (period === -2 ? '' : `, exponent ${(Math.abs(lyap) < 5e-5 ? 0 : lyap).toFixed(4)}`));
+  const level = levels[levels.length - 1],
+    i = p.j * level.columns + p.k;
+  const period = level.period[i],
+    lyap = level.lyap[i];
+  out.textContent =
+    `c = ${p.c}, a = ${p.a}, b = ${p.b}: ` +
+    (period === undefined
+      ? 'not computed yet'
+      : periodtext(period) + (period === periods.escapes ? '' : `, exponent ${places(lyap, 4)}`));
 }
 
 let band = null; // a drag's corners so far, [x0, y0, x1, y1], canvas pixels
@@ -212,7 +271,11 @@ export function startplane(onpoint, onzoom, p = shown) {
   canvas.addEventListener('pointermove', e => {
     const p = pointat(e);
     hover(p);
-    if (band && p) band[2] = p.x, band[3] = p.y, show();
+    if (band && p) {
+      band[2] = p.x;
+      band[3] = p.y;
+      show();
+    }
   });
   const up = e => {
     const p = e.type === 'pointerup' ? pointat(e) : null;
@@ -235,14 +298,24 @@ export function startplane(onpoint, onzoom, p = shown) {
 // The range a drag from point p to point q spans, each end to a thousandth of its span:
 // numbers to read, within the ranges the orbit work takes.
 function zoomed(p, q) {
-  const { left, right, top, bottom } = planearea;
-  const cx = x => shown.from + (x - left) / (right - left + 1) * (shown.to - shown.from);
-  const uy = y => shown.bottom + (bottom + 1 - y) / (bottom - top + 1) * (shown.top - shown.bottom);
-  const round = (a, b, lo, hi) => {
-    const digits = Math.min(17, Math.max(0, 3 - Math.floor(Math.log10(b - a))));
-    return [Math.max(lo, Number(a.toFixed(digits))), Math.min(hi, Number(b.toFixed(digits)))];
-  };
-  const [from, to] = round(cx(Math.min(p.x, q.x)), cx(Math.max(p.x, q.x) + 1), crange.min, crange.max);
-  const [lo, hi] = round(uy(Math.max(p.y, q.y) + 1), uy(Math.min(p.y, q.y)), abrange.min, abrange.max);
+  const local = core();
+  const cx = x => local.pixelc(shown.from, shown.to, x);
+  const uy = y => local.pixelup(shown.bottom, shown.top, y);
+  const round = (a, b, lo, hi) => [
+    Math.max(lo, local.zoomend(a, b - a)),
+    Math.min(hi, local.zoomend(b, b - a)),
+  ];
+  const [from, to] = round(
+    cx(Math.min(p.x, q.x)),
+    cx(Math.max(p.x, q.x) + 1),
+    crange.min,
+    crange.max,
+  );
+  const [lo, hi] = round(
+    uy(Math.max(p.y, q.y) + 1),
+    uy(Math.min(p.y, q.y)),
+    abrange.min,
+    abrange.max,
+  );
   return Object.assign({}, shown, { from, to, bottom: lo, top: hi });
 }

@@ -4,18 +4,19 @@
 // the canvas (#picture). Start reading at begin().
 
 import { compile } from './compile.js';
+import { $ } from './dom.js';
 import { frame } from './numbers.js';
 import { terminal, put, render, text } from './terminal.js';
 
-const $ = id => document.getElementById(id);
-const picture = $('picture'), context = picture.getContext('2d');
+const picture = $('picture'),
+  context = picture.getContext('2d');
 picture.width = frame.width;
 picture.height = frame.height;
 const shell = $('console');
 
 let compiled = null; // the compiled module, fetched once for every start
-let run = null;      // the program running now
-let pending = null;  // c to start once the picture being drawn is complete
+let run = null; // the program running now
+let pending = null; // c to start once the picture being drawn is complete
 
 // For the tests and the benchmark: each picture's c, r and its start and end, page clock,
 // and the status the program ended with.
@@ -45,7 +46,18 @@ function drawing(me, on) {
 export async function begin(args, { first = -1, input, focus = true } = {}) {
   if (run) stop(run);
   pending = null;
-  const me = { term: terminal(), args, first, input, focus, r: -1, drawing: false, over: false, file: '', wake: null };
+  const me = {
+    term: terminal(),
+    args,
+    first,
+    input,
+    focus,
+    r: -1,
+    drawing: false,
+    over: false,
+    file: '',
+    wake: null,
+  };
   run = me;
   render(me.term, shell, true);
   $('ended').hidden = true;
@@ -89,16 +101,19 @@ export async function begin(args, { first = -1, input, focus = true } = {}) {
     return given.length ? given.shift() : null;
   };
 
-  me.module = Object.assign({
-    arguments: [...args], // the runtime puts the program name in front
-    instantiateWasm(imports, receive) {
-      WebAssembly.instantiate(wasm, imports).then(instance => receive(instance, wasm));
-      return {};
+  me.module = Object.assign(
+    {
+      arguments: [...args], // the runtime puts the program name in front
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(wasm, imports).then(instance => receive(instance, wasm));
+        return {};
+      },
+      preRun: [() => me.module.FS.init(stdin, out, out)],
+      printErr: t => console.warn(t), // the runtime's own complaints
+      onExit: status => ended(me, status),
     },
-    preRun: [() => me.module.FS.init(stdin, out, out)],
-    printErr: t => console.warn(t), // the runtime's own complaints
-    onExit: status => ended(me, status),
-  }, pagehooks(me));
+    pagehooks(me),
+  );
   createRoessler(me.module);
 }
 
@@ -129,7 +144,11 @@ function pagehooks(me) {
     first: me.first,
     keys: [],
     stopped: false,
-    wait() { return new Promise(resolve => { me.wake = resolve; }); },
+    wait() {
+      return new Promise(resolve => {
+        me.wake = resolve;
+      });
+    },
     painted: 0,
     done() {
       if (run !== me) return;
@@ -139,7 +158,9 @@ function pagehooks(me) {
       p[p.length - 1].end = performance.now();
       if (pending !== null) {
         const c = pending;
-        setTimeout(() => { if (run === me && pending === c) begin([c], { focus: false }); });
+        setTimeout(() => {
+          if (run === me && pending === c) begin([c], { focus: false });
+        });
       }
     },
     ended: status => ended(me, status),

@@ -3,35 +3,37 @@
 // page's workers (workers.js) and shown as they come. The core says where column k lies,
 // as roessler-orbits --columns with as many columns has it. Start reading at showrange().
 
-import { periodtext } from './explain.js';
-import { frame, whole } from './numbers.js';
+import { spread } from './core.js';
+import { $, drawband, nextframe, pixelat } from './dom.js';
+import { frame, grey, whole } from './numbers.js';
+import { periodtext } from './words.js';
 import { core, dispatch, letgo, onfail, withcore } from './workers.js';
 
 export { whole };
 
-const $ = id => document.getElementById(id);
-const strip = $('orbits'), pen = strip.getContext('2d');
+const strip = $('orbits'),
+  pen = strip.getContext('2d');
 
 const columns = frame.width; // as wide as the picture, one column a pixel
-const areah = 180;           // rows of the plot; the axis of c is below them
+const areah = 180; // rows of the plot; the axis of c is below them
 strip.width = columns;
 strip.height = areah + 20;
-const grey = '#808080';
 
 // For the tests and the benchmark: each strip's range, and when it started, when its
 // first column came and when it was complete.
 export const record = [];
 
-let from = whole[0], to = whole[1];
-let image = null;      // the plot, as the columns have come
-let periods = [];      // each column's period (0 for chaotic), undefined until it comes
-let maxima = [];       // each column's maxima of x
-let filled = 0;        // columns come
-let generation = 0;    // of the strip's range: a worker's answer for an older one is dropped
-let marked = null;     // the c on the picture
-let hovered = -1;      // the column under the pointer
-let pieces = [];       // the strip's pieces still to hand out, in order
-let broken = false;    // the workers could not start
+let from = whole[0],
+  to = whole[1];
+let image = null; // the plot, as the columns have come
+let periods = []; // each column's period (0 for chaotic), undefined until it comes
+let maxima = []; // each column's maxima of x
+let filled = 0; // columns come
+let generation = 0; // of the strip's range: a worker's answer for an older one is dropped
+let marked = null; // the c on the picture
+let hovered = -1; // the column under the pointer
+let pieces = []; // the strip's pieces still to hand out, in order
+let broken = false; // the workers could not start
 
 onfail(why => {
   broken = true;
@@ -42,24 +44,19 @@ onfail(why => {
 // The jobs: the pieces of the strip on show, in order.
 export const source = {
   next() {
-    return pieces.length ? { id: generation, strip: { from, to, piece: pieces.shift(), rows: areah } } : null;
+    return pieces.length
+      ? { id: generation, strip: { from, to, piece: pieces.shift(), rows: areah } }
+      : null;
   },
   heard(m) {
     if (m.k !== undefined && m.id === generation) column(m.k, m.rgba, m.xm, m.period);
   },
 };
 
-// The order the pieces are handed out in: spread across the strip, so that it fills in
-// everywhere at once (bit-reversed, the rest in order after a power of two).
-function order(n) {
-  const bits = Math.max(1, Math.ceil(Math.log2(n)));
-  const rev = i => parseInt(i.toString(2).padStart(bits, '0').split('').reverse().join(''), 2);
-  return Array.from({ length: 2 ** bits }, (_, i) => rev(i)).filter(i => i < n);
-}
-
 // Shows the diagram of from...to, computing it afresh.
 export function showrange(a, b) {
-  from = a, to = b;
+  from = a;
+  to = b;
   generation++;
   image = pen.createImageData(columns, areah);
   periods = new Array(columns);
@@ -71,7 +68,9 @@ export function showrange(a, b) {
   // a worker at a piece of the old range is let go: a new one starts at once
   letgo(source, job => job.strip !== undefined);
   withcore(local => {
-    if (filled === 0 && !pieces.length) pieces = order(local.pieces());
+    // spread across the strip, so that it fills in everywhere at once
+    if (filled === 0 && !pieces.length) pieces = spread(local, local.pieces());
+    draw(); // with the mark, which the core places
     dispatch();
   });
   draw();
@@ -81,7 +80,8 @@ export function showrange(a, b) {
 // A column has come, painted by the core as roessler-orbits paints its picture.
 function column(k, rgba, xm, period) {
   maxima[k] = xm;
-  for (let j = 0; j < areah; j++) image.data.set(rgba.subarray(4 * j, 4 * j + 4), (j * columns + k) * 4);
+  for (let j = 0; j < areah; j++)
+    image.data.set(rgba.subarray(4 * j, 4 * j + 4), (j * columns + k) * 4);
   const now = record[record.length - 1];
   if (now.first === null) now.first = performance.now();
   if (periods[k] === undefined) filled++;
@@ -95,25 +95,22 @@ function column(k, rgba, xm, period) {
   }
 }
 
-let scheduled = false;
-function later() {
-  if (scheduled) return;
-  scheduled = true;
-  requestAnimationFrame(() => { scheduled = false; draw(); });
-}
+const later = nextframe(draw);
 
-// Column k's c (null until the core is there), and the column of c (-1 outside the strip).
-export const cof = k => core() ? core().stripc(from, to, k) : null;
-const colof = c => { const k = Math.floor((c - from) / (to - from) * columns); return k >= 0 && k < columns ? k : -1; };
+// Column k's c (null until the core is there), and the column of c (-1 outside the strip,
+// or before the core is there).
+export const cof = k => (core() ? core().stripc(from, to, k) : null);
+const colof = c => (core() ? core().cell(from, to, columns, c) : -1);
 
 // Steps for the axis of c: 1, 2 or 5 times a power of ten, some six across the strip.
 function cstep() {
-  const raw = (to - from) / 6, p = 10 ** Math.floor(Math.log10(raw));
+  const raw = (to - from) / 6,
+    p = 10 ** Math.floor(Math.log10(raw));
   return [1, 2, 5, 10].map(m => m * p).find(s => s >= raw);
 }
 
 let band = null; // the columns a Shift-drag has spanned so far, [where it began, where it is]
-const spanned = () => band[0] <= band[1] ? band : [band[1], band[0]]; // left, right
+const spanned = () => (band[0] <= band[1] ? band : [band[1], band[0]]); // left, right
 
 function draw() {
   pen.fillStyle = '#000';
@@ -123,20 +120,22 @@ function draw() {
   pen.fillRect(0, areah, columns, 1);
   pen.font = '11px sans-serif';
   pen.textBaseline = 'top';
-  const step = cstep(), decimals = Math.max(0, -Math.floor(Math.log10(step) + 1e-9));
+  const step = cstep(),
+    decimals = Math.max(0, -Math.floor(Math.log10(step) + 1e-9));
   for (let c = Math.ceil(from / step) * step; c <= to + 1e-9 * step; c += step) {
-    const x = (c - from) / (to - from) * columns;
+    const x = ((c - from) / (to - from)) * columns;
     pen.fillRect(Math.floor(x), areah + 1, 1, 3);
-    const label = c.toFixed(decimals), w = pen.measureText(label).width;
+    const label = c.toFixed(decimals),
+      w = pen.measureText(label).width;
     pen.fillText(label, Math.min(Math.max(x - w / 2, 1), columns - w - 1), areah + 5);
   }
   if (band) {
-    pen.fillStyle = 'rgba(150, 200, 255, 0.25)';
     const [a, b] = spanned();
-    pen.fillRect(a, 0, b - a + 1, areah);
+    drawband(pen, a, 0, b - a + 1, areah);
   }
   const k = marked === null ? -1 : colof(marked);
-  if (k >= 0) { // a faint line over the column, and a mark on the axis
+  if (k >= 0) {
+    // a faint line over the column, and a mark on the axis
     pen.fillStyle = 'rgba(160, 220, 255, 0.35)';
     pen.fillRect(k, 0, 1, areah);
     pen.fillStyle = '#9cf';
@@ -148,11 +147,9 @@ function draw() {
   }
 }
 
-
 // The pointer's column, in the canvas's own pixels whatever its size on screen.
 function under(e) {
-  const box = strip.getBoundingClientRect();
-  const k = Math.floor((e.clientX - box.left) / box.width * columns);
+  const [k] = pixelat(strip, e); // a column a pixel
   return Math.min(columns - 1, Math.max(0, k));
 }
 
@@ -165,7 +162,8 @@ function hover(k) {
   }
   const p = periods[k];
   const c = cof(k);
-  out.textContent = c === null ? '' : `c = ${c}: ${p === undefined ? 'not computed yet' : periodtext(p)}`; // the c a click gives
+  out.textContent =
+    c === null ? '' : `c = ${c}: ${p === undefined ? 'not computed yet' : periodtext(p)}`; // the c a click gives
 }
 
 // Marks c on the strip.
@@ -181,33 +179,39 @@ export function startstrip(onpick, onzoom, a = whole[0], b = whole[1]) {
   strip.addEventListener('pointerdown', e => {
     if (e.button !== 0) return;
     strip.setPointerCapture(e.pointerId);
+    e.preventDefault();
+    if (!core()) return; // nothing says yet where a column lies
     const k = under(e);
     if (e.shiftKey) {
       mode = 'zoom';
       band = [k, k];
       draw();
-    } else if (core()) {
+    } else {
       mode = 'pick';
       onpick(String(cof(k)));
     }
-    e.preventDefault();
   });
   strip.addEventListener('pointermove', e => {
     const k = under(e);
     if (k !== hovered) hover(k);
     if (mode === 'pick' && cof(k) !== marked) onpick(String(cof(k)));
-    else if (mode === 'zoom' && k !== band[1]) band[1] = k, draw();
+    else if (mode === 'zoom' && k !== band[1]) {
+      band[1] = k;
+      draw();
+    }
   });
   const up = e => {
     if (mode === 'zoom' && e.type === 'pointerup') {
       const [a0, b0] = spanned();
       band = null;
       draw();
-      if (b0 > a0) { // from the left edge of the first column to the right edge of the last,
-        // to a thousandth of the range spanned: a number to read, within a column
-        const a = from + a0 * (to - from) / columns, b = from + (b0 + 1) * (to - from) / columns;
-        const digits = Math.min(17, Math.max(0, 3 - Math.floor(Math.log10(b - a))));
-        onzoom(Number(a.toFixed(digits)), Number(b.toFixed(digits)));
+      if (b0 > a0) {
+        // from the left edge of the first column to the right edge of the last, each end
+        // to a thousandth of the range spanned: within a column
+        const local = core();
+        const a = local.edge(from, to, columns, a0),
+          b = local.edge(from, to, columns, b0 + 1);
+        onzoom(local.zoomend(a, b - a), local.zoomend(b, b - a));
       }
     } else if (band) {
       band = null;
@@ -217,7 +221,9 @@ export function startstrip(onpick, onzoom, a = whole[0], b = whole[1]) {
   };
   strip.addEventListener('pointerup', up);
   strip.addEventListener('pointercancel', up);
-  strip.addEventListener('pointerleave', () => { if (!mode) hover(-1); });
+  strip.addEventListener('pointerleave', () => {
+    if (!mode) hover(-1);
+  });
 
   showrange(a, b);
 }
@@ -225,4 +231,4 @@ export function startstrip(onpick, onzoom, a = whole[0], b = whole[1]) {
 export const range = () => [from, to];
 
 // For the tests: the maxima of column k of the strip on show.
-export const columnmaxima = k => maxima[k] ? Array.from(maxima[k]) : null;
+export const columnmaxima = k => (maxima[k] ? Array.from(maxima[k]) : null);

@@ -1,7 +1,9 @@
 // A terminal's screen for the program's console: a carriage return goes back to the start
 // of the line, and what follows overwrites it; a newline starts the next line.
 
-export function terminal() { return { lines: [''], col: 0, scheduled: false }; }
+export function terminal() {
+  return { lines: [''], col: 0, scheduled: false };
+}
 
 // Writes the character code to the screen.
 export function put(term, code) {
@@ -11,7 +13,8 @@ export function put(term, code) {
   } else if (code === 13) {
     term.col = 0;
   } else {
-    const n = term.lines.length - 1, line = term.lines[n];
+    const n = term.lines.length - 1,
+      line = term.lines[n];
     term.lines[n] = line.slice(0, term.col) + String.fromCharCode(code) + line.slice(term.col + 1);
     term.col++;
   }

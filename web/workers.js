@@ -16,20 +16,20 @@ import { corefiles, startcore } from './core.js';
 
 const files = corefiles(simd()); // with the browser's vectors when it has them
 let compiled = null;
-let local = null;          // the page's own instance of the core, once it is there
-let loading = false;       // the core is being fetched and compiled
-const ready = [];          // what to call once it is there
-const localhooks = {};     // the hooks the page's instance calls (plane.js's view)
+let local = null; // the page's own instance of the core, once it is there
+let loading = false; // the core is being fetched and compiled
+const ready = []; // what to call once it is there
+const localhooks = {}; // the hooks the page's instance calls (plane.js's view)
 const pool = [];
 const cores = navigator.hardwareConcurrency || 2;
 const base = Math.max(1, cores - 1);
 const early = Math.max(0, cores - 2);
 const most = Math.max(base, Math.min(cores, 8));
-let quiet = false;         // no picture is being drawn now
-let first = true;          // the program has not yet stopped drawing: its first picture is to come
-let broken = null;         // why the workers could not start
+let quiet = false; // no picture is being drawn now
+let first = true; // the program has not yet stopped drawing: its first picture is to come
+let broken = null; // why the workers could not start
 const sources = [];
-const failed = [];         // what to tell when they cannot
+const failed = []; // what to tell when they cannot
 
 // Adds a source of jobs: next(lone) gives its next job, or null when it has none now
 // (lone: there is one worker, which should see the work a newcomer sees first);
@@ -77,7 +77,8 @@ function hire() {
 
 function heard(me, m) {
   if (m.error) return fail(m.error);
-  const source = me.source, job = me.job;
+  const source = me.source,
+    job = me.job;
   if (m.done) me.job = me.source = null;
   if (source) source.heard(m, job);
   if (m.done) dispatch();
@@ -93,12 +94,18 @@ export function dispatch() {
       if (typeof Worker === 'undefined' || typeof WebAssembly === 'undefined')
         return fail('this browser runs no workers');
       compile(files.wasm)
-        .then(m => { compiled = m; return startcore(m, files.glue, localhooks); })
-        .then(instance => {
-          local = instance;
-          ready.splice(0).forEach(fn => fn(local));
-          dispatch();
-        }, e => fail(e.message));
+        .then(m => {
+          compiled = m;
+          return startcore(m, files.glue, localhooks);
+        })
+        .then(
+          instance => {
+            local = instance;
+            ready.splice(0).forEach(fn => fn(local));
+            dispatch();
+          },
+          e => fail(e.message),
+        );
     }
     loading = true;
     return;
@@ -110,7 +117,8 @@ export function dispatch() {
     for (const source of sources) {
       const job = source.next(wanted === 1);
       if (job) {
-        me.job = job, me.source = source;
+        me.job = job;
+        me.source = source;
         me.w.postMessage(job);
         break;
       }

@@ -17,3 +17,26 @@ void planeparams(const planegrid *g, int k, int j, double *a, double *b, double 
 }
 
 int chainsofrow(const planegrid *g) { return g->columns < rowchains ? g->columns : rowchains; }
+
+double celledge(double from, double to, int n, int k) { return from + k * (to - from) / n; }
+
+int cellof(double from, double to, int n, double v)
+{
+    double x = (v - from) / (to - from) * n;
+    return x >= 0 && x < n ? int(x) : -1; // int(x) is the floor of x from 0 on
+}
+
+int spreadat(int n, int i)
+{
+    int bits = 1;
+    while (1 << bits < n)
+        bits++;
+    for (int m = 0, seen = 0; m < 1 << bits; m++) {
+        int r = 0; // m with its bits in reverse order
+        for (int b = 0; b < bits; b++)
+            r |= (m >> b & 1) << (bits - 1 - b);
+        if (r < n && seen++ == i)
+            return r;
+    }
+    return -1;
+}

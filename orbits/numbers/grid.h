@@ -38,3 +38,14 @@ void planeparams(const planegrid *g, int k, int j, double *a, double *b, double 
 
 // Returns how many chains each row of g has.
 int chainsofrow(const planegrid *g);
+
+// Returns the value at the low edge of cell k of n across from...to (k = n: the high edge of
+// the last cell).
+double celledge(double from, double to, int n, int k);
+
+// Returns the cell of n across from...to that holds v, or -1 where v lies outside.
+int cellof(double from, double to, int n, double v);
+
+// Returns cell i of 0 ... n-1 in an order spread across them: the bit-reversed count, so
+// that work handed out in this order fills in everywhere at once.
+int spreadat(int n, int i);

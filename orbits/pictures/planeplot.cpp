@@ -101,3 +101,32 @@ void planeend(planepicture *pp)
     const char name[2] = {grid.axis, 0};
     axis(pic, false, grid.bottom, grid.top, rowat, &grid, left - 1, top, bottom, name);
 }
+
+// Point k of n across begins at pixel left + k * areaw / n, in whole pixels, and ends
+// where k + 1 begins, or covers its first pixel where that is the same: pixel left + x shows
+// the last k that begins at or before it, the last with k * areaw < (x + 1) * n.
+int planecolumnat(int n, int ix)
+{
+    if (ix < left || ix > right)
+        return -1;
+    return int(((long long)(ix - left + 1) * n - 1) / areaw);
+}
+
+// Counted up from the plot's bottom row as 0, point j of n up begins at row j * areah / n,
+// in whole rows, and ends below where j + 1 begins; where that is the same row, it covers
+// the row below it instead. Row y shows the last j that begins at or below it, or the last
+// that begins just above it and covers y instead, whichever is later.
+int planerowat(int n, int iy)
+{
+    if (iy < top || iy > bottom)
+        return -1;
+    long long y = bottom - iy;
+    int j = int(((y + 1) * n - 1) / areah);         // the last with j * areah < (y + 1) * n
+    int above = int(((y + 2) * n - 1) / areah) - 1; // the last with (j + 1) * areah < (y + 2) * n
+    j = above > j ? above : j;
+    return j < n ? j : n - 1;
+}
+
+double planeleftc(double from, double to, int ix) { return celledge(from, to, areaw, ix - left); }
+
+double planetopv(double lo, double hi, int iy) { return celledge(lo, hi, areah, bottom + 1 - iy); }

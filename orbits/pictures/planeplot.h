@@ -30,3 +30,19 @@ void planepaint(planepicture *pp, const planepoint *p);
 
 // Draws the legend, the axes and the viewer's line over the points of pp.
 void planeend(planepicture *pp);
+
+// Returns the point of n across the plot that pixel column ix shows, as planepaint paints
+// them (of several in one pixel, the last painted); -1 outside the plot.
+int planecolumnat(int n, int ix);
+
+// Returns the point of n up the plot that pixel row iy shows, as planepaint paints them;
+// -1 outside the plot.
+int planerowat(int n, int iy);
+
+// Returns the c at the left edge of pixel column ix of the plot of c from...to (planeright
+// + 1: the right edge of the plot).
+double planeleftc(double from, double to, int ix);
+
+// Returns the a or b at the top edge of pixel row iy of the plot up lo...hi
+// (planebottommost + 1: the bottom edge of the plot).
+double planetopv(double lo, double hi, int iy);

@@ -50,7 +50,9 @@ while (argv[0] === '-n' || argv[0] === '-w') {
   else program = argv[1];
   argv.splice(0, 2);
 }
-const pagedirs = (argv.length ? argv : [path.join(here, '..', '..', 'build-web', 'web')]).map(d => path.resolve(d));
+const pagedirs = (argv.length ? argv : [path.join(here, '..', '..', 'build-web', 'web')]).map(d =>
+  path.resolve(d),
+);
 for (const dir of pagedirs) {
   if (!fs.existsSync(path.join(dir, 'roessler.wasm'))) {
     console.error(`pagetime: no built page in ${dir}`);
@@ -60,14 +62,21 @@ for (const dir of pagedirs) {
 program = path.resolve(program);
 const native = fs.existsSync(program);
 
-const median = xs => { const s = [...xs].sort((a, b) => a - b); const m = s.length >> 1; return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2; };
+const median = xs => {
+  const s = [...xs].sort((a, b) => a - b);
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
 const s3 = x => `${(x / 1000).toFixed(3)} s`;
 const sleep = t => new Promise(resolve => setTimeout(resolve, t));
 
 function startserver(dir) {
   return new Promise((resolve, reject) => {
-    const proc = spawn('/usr/bin/python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir],
-      { stdio: ['ignore', 'pipe', 'ignore'] });
+    const proc = spawn(
+      '/usr/bin/python3',
+      ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir],
+      { stdio: ['ignore', 'pipe', 'ignore'] },
+    );
     let text = '';
     proc.stdout.on('data', d => {
       text += d;
@@ -92,7 +101,9 @@ function browsercpu(servers) {
       const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
       parent.set(Number(d), Number(f[1]));
       ticks.set(Number(d), Number(f[11]) + Number(f[12]));
-    } catch { /* gone meanwhile */ }
+    } catch {
+      /* gone meanwhile */
+    }
   }
   const kinds = { browser: 0, renderer: 0, gpu: 0, other: 0 };
   for (const [p, t] of ticks) {
@@ -128,12 +139,17 @@ const cpusince = (servers, before) => {
 // instantiated (the page's thread instantiates no other), and each present of the
 // picture (its putImageData) and the message that resumes the pass after the paint.
 function watch() {
-  const seen = window.watched = { compiled: [], instantiate: null, presents: [] };
-  const compile = WebAssembly.compileStreaming, compilebytes = WebAssembly.compile;
-  const done = what => m => { seen.compiled.push([what, performance.now()]); return m; };
+  const seen = (window.watched = { compiled: [], instantiate: null, presents: [] });
+  const compile = WebAssembly.compileStreaming,
+    compilebytes = WebAssembly.compile;
+  const done = what => m => {
+    seen.compiled.push([what, performance.now()]);
+    return m;
+  };
   WebAssembly.compileStreaming = (r, ...a) =>
     compile.call(WebAssembly, r, ...a).then(done(Promise.resolve(r).then(r => r.url)));
-  WebAssembly.compile = (bytes, ...a) => compilebytes.call(WebAssembly, bytes, ...a).then(done(bytes.byteLength));
+  WebAssembly.compile = (bytes, ...a) =>
+    compilebytes.call(WebAssembly, bytes, ...a).then(done(bytes.byteLength));
   const instantiate = WebAssembly.instantiate;
   WebAssembly.instantiate = (...a) => {
     if (seen.instantiate === null) seen.instantiate = performance.now();
@@ -146,7 +162,9 @@ function watch() {
   };
   const handler = Object.getOwnPropertyDescriptor(MessagePort.prototype, 'onmessage');
   Object.defineProperty(MessagePort.prototype, 'onmessage', {
-    get() { return handler.get.call(this); },
+    get() {
+      return handler.get.call(this);
+    },
     set(f) {
       handler.set.call(this, e => {
         const last = seen.presents[seen.presents.length - 1];
@@ -167,9 +185,18 @@ async function until(page, fn, arg) {
     await sleep(20);
   }
 }
-const pictures = n => { const p = window.roessler && window.roessler.pictures; return p && p.length >= n && p[n - 1].end !== null && p; };
-const strips = n => { const s = window.roessler.strips; return s.length >= n && s[n - 1].end !== null && s; };
-const planes = () => { const p = window.roessler.planes; return p[0].end !== null && p; };
+const pictures = n => {
+  const p = window.roessler && window.roessler.pictures;
+  return p && p.length >= n && p[n - 1].end !== null && p;
+};
+const strips = n => {
+  const s = window.roessler.strips;
+  return s.length >= n && s[n - 1].end !== null && s;
+};
+const planes = () => {
+  const p = window.roessler.planes;
+  return p[0].end !== null && p;
+};
 
 // The frames of picture p: how many presents, and how long the pass waited in them.
 function frames(p, presents) {
@@ -179,9 +206,14 @@ function frames(p, presents) {
 
 // One launch of the native window to its last stamp, in seconds, through bench/passtime.
 function window1() {
-  const r = spawnSync(path.join(here, '..', '..', 'bench', 'passtime'), ['-n', '1', '-d', 'llvmpipe', program],
-    { encoding: 'utf8' });
-  const m = /run 1: +launch to t = 1000\.0 +([\d.]+) s +t = 0\.0 to 1000\.0 +([\d.]+) s/.exec(r.stdout || '');
+  const r = spawnSync(
+    path.join(here, '..', '..', 'bench', 'passtime'),
+    ['-n', '1', '-d', 'llvmpipe', program],
+    { encoding: 'utf8' },
+  );
+  const m = /run 1: +launch to t = 1000\.0 +([\d.]+) s +t = 0\.0 to 1000\.0 +([\d.]+) s/.exec(
+    r.stdout || '',
+  );
   if (!m) {
     console.error(`pagetime: bench/passtime gave no time: ${r.stdout} ${r.stderr}`);
     process.exit(1);
@@ -195,8 +227,14 @@ const serverpids = servers.map(s => s.proc.pid);
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
   headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--no-first-run'],
+  args: [
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--no-first-run',
+  ],
 });
 
 // The first picture with nothing beside it: the orbit core is not there.
@@ -222,14 +260,22 @@ async function measure(dir, url, i) {
   let p = await until(page, pictures, 1);
   const cpu = cpusince(serverpids, cpu0);
   const seen = await page.evaluate(async () => {
-    const res = performance.getEntriesByType('resource').find(e => e.name.endsWith('/roessler.wasm'));
+    const res = performance
+      .getEntriesByType('resource')
+      .find(e => e.name.endsWith('/roessler.wasm'));
     const compiled = [];
     for (const [what, when] of window.watched.compiled) compiled.push([await what, when]);
-    return { ...window.watched, compiled, html: performance.getEntriesByType('navigation')[0].responseEnd,
-      wasm: res.responseEnd };
+    return {
+      ...window.watched,
+      compiled,
+      html: performance.getEntriesByType('navigation')[0].responseEnd,
+      wasm: res.responseEnd,
+    };
   });
   const size = fs.statSync(path.join(dir, 'roessler.wasm')).size;
-  seen.compiled = seen.compiled.find(([what]) => what === size || String(what).endsWith('/roessler.wasm'))[1];
+  seen.compiled = seen.compiled.find(
+    ([what]) => what === size || String(what).endsWith('/roessler.wasm'),
+  )[1];
   await until(page, strips, 1);
   const zoomed = await page.evaluate(() => {
     document.getElementById('from').value = '3';
@@ -259,18 +305,36 @@ async function measure(dir, url, i) {
   const q = await until(page, pictures, 1);
   await context.close();
   const row = {
-    alone: first ?? await alone(url), load: p[0].end, pass: p[0].end - p[0].start, strip: st[0].end, column: st[0].first,
-    zoom: st[1].end - zoomed, coarse: pl[0].coarse, plane: pl[0].end, key: p[1].end - t1, keypass: p[1].end - p[1].start, slider: p[2].end - slid,
-    cached: q[0].end, cachedpass: q[0].end - q[0].start,
-    cpu: cpu.browser + cpu.renderer + cpu.gpu + cpu.other, cpubrowser: cpu.browser, cpurenderer: cpu.renderer, cpugpu: cpu.gpu,
-    html: seen.html, wasm: seen.wasm, compiled: seen.compiled, instantiate: seen.instantiate, start: p[0].start,
+    alone: first ?? (await alone(url)),
+    load: p[0].end,
+    pass: p[0].end - p[0].start,
+    strip: st[0].end,
+    column: st[0].first,
+    zoom: st[1].end - zoomed,
+    coarse: pl[0].coarse,
+    plane: pl[0].end,
+    key: p[1].end - t1,
+    keypass: p[1].end - p[1].start,
+    slider: p[2].end - slid,
+    cached: q[0].end,
+    cachedpass: q[0].end - q[0].start,
+    cpu: cpu.browser + cpu.renderer + cpu.gpu + cpu.other,
+    cpubrowser: cpu.browser,
+    cpurenderer: cpu.renderer,
+    cpugpu: cpu.gpu,
+    html: seen.html,
+    wasm: seen.wasm,
+    compiled: seen.compiled,
+    instantiate: seen.instantiate,
+    start: p[0].start,
     ...frames(p[0], seen.presents),
   };
   const again = frames(p[1], redrawn);
   return { ...row, keyframes: again.frames, keywaited: again.waited };
 }
 
-const show = (row, label) => `  ${label}:  load to t = 1000.0 ${s3(row.load)} (${s3(row.alone)} with no strip, ${s3(row.cached)} cached)` +
+const show = (row, label) =>
+  `  ${label}:  load to t = 1000.0 ${s3(row.load)} (${s3(row.alone)} with no strip, ${s3(row.cached)} cached)` +
   `   pass ${s3(row.pass)} (${row.frames} frames, ${s3(row.waited)} waiting for them; ${s3(row.cachedpass)} cached)` +
   (native ? `   window ${s3(row.window)}` : '') +
   `\n          html ${s3(row.html)}   wasm ${s3(row.wasm)}   compiled ${s3(row.compiled)}   instantiate ${s3(row.instantiate)}` +
@@ -283,11 +347,17 @@ const show = (row, label) => `  ${label}:  load to t = 1000.0 ${s3(row.load)} ($
 const rows = pagedirs.map(() => []);
 let budget = true;
 try {
-  console.log(`c = 5.7, ${runs} runs, headless ${browser.version()}` + (native ? `; the window ${program}, llvmpipe` : ''));
+  console.log(
+    `c = 5.7, ${runs} runs, headless ${browser.version()}` +
+      (native ? `; the window ${program}, llvmpipe` : ''),
+  );
   pagedirs.forEach((dir, k) => console.log(`  page ${k + 1}: ${dir}`));
   for (let i = 0; i < runs; i++) {
     const made = [];
-    for (let k = 0; k < pagedirs.length; k++) made.push(await measure(pagedirs[k], `http://127.0.0.1:${servers[k].port}/index.html?c=5.7`, i));
+    for (let k = 0; k < pagedirs.length; k++)
+      made.push(
+        await measure(pagedirs[k], `http://127.0.0.1:${servers[k].port}/index.html?c=5.7`, i),
+      );
     const w = native ? window1() : null;
     made.forEach((row, k) => {
       if (w) {
@@ -302,32 +372,57 @@ try {
   }
   pagedirs.forEach((dir, k) => {
     const m = key => median(rows[k].map(r => r[key]));
-    const spread = key => { const xs = rows[k].map(r => r[key]); return `${s3(Math.min(...xs))} to ${s3(Math.max(...xs))}`; };
+    const spread = key => {
+      const xs = rows[k].map(r => r[key]);
+      return `${s3(Math.min(...xs))} to ${s3(Math.max(...xs))}`;
+    };
     const mid = Object.fromEntries(Object.keys(rows[k][0]).map(key => [key, m(key)]));
-    console.log(`\n${pagedirs.length > 1 ? `page ${k + 1}, ` : ''}medians of ${runs}, spread of load to t = 1000.0:` +
-      ` ${spread('load')}, ${spread('cached')} cached, pass ${spread('pass')}` + (native ? `, window ${spread('window')}` : ''));
+    console.log(
+      `\n${pagedirs.length > 1 ? `page ${k + 1}, ` : ''}medians of ${runs}, spread of load to t = 1000.0:` +
+        ` ${spread('load')}, ${spread('cached')} cached, pass ${spread('pass')}` +
+        (native ? `, window ${spread('window')}` : ''),
+    );
     console.log(show(mid, 'median'));
     const verdicts = [];
     if (native) {
       verdicts.push(
-        [`a first visit to t = 1000.0 ${m('ratio').toFixed(2)} times the window's launch to it (median of the runs' ratios; at most 0.5)`,
-          m('ratio') <= 0.5],
-        [`a cached visit ${m('cachedratio').toFixed(2)} times the window's (at most 0.35)`, m('cachedratio') <= 0.35]);
+        [
+          `a first visit to t = 1000.0 ${m('ratio').toFixed(2)} times the window's launch to it (median of the runs' ratios; at most 0.5)`,
+          m('ratio') <= 0.5,
+        ],
+        [
+          `a cached visit ${m('cachedratio').toFixed(2)} times the window's (at most 0.35)`,
+          m('cachedratio') <= 0.35,
+        ],
+      );
     }
     verdicts.push(
-      [`the first pass ${m('passratio').toFixed(2)} times the pass of a redraw by R (at most 1.5)`, m('passratio') <= 1.5],
-      [`the first picture with the strip ${(m('load') / m('alone')).toFixed(2)} times the one without (at most 1.25)`,
-        m('load') <= 1.25 * m('alone')],
+      [
+        `the first pass ${m('passratio').toFixed(2)} times the pass of a redraw by R (at most 1.5)`,
+        m('passratio') <= 1.5,
+      ],
+      [
+        `the first picture with the strip ${(m('load') / m('alone')).toFixed(2)} times the one without (at most 1.25)`,
+        m('load') <= 1.25 * m('alone'),
+      ],
       [`the strip complete ${s3(m('strip'))} after page load (at most 4 s)`, m('strip') <= 4000],
       [`a zoom complete in ${s3(m('zoom'))} (at most 2 s)`, m('zoom') <= 2000],
-      [`the plane's coarse view complete ${s3(m('coarse'))} after page load (at most 2 s)`, m('coarse') <= 2000],
-      [`its fine view complete ${s3(m('plane'))} after page load (at most 60 s)`, m('plane') <= 60000]);
+      [
+        `the plane's coarse view complete ${s3(m('coarse'))} after page load (at most 2 s)`,
+        m('coarse') <= 2000,
+      ],
+      [
+        `its fine view complete ${s3(m('plane'))} after page load (at most 60 s)`,
+        m('plane') <= 60000,
+      ],
+    );
     for (const [what, ok] of verdicts) {
       console.log(`  ${ok ? 'within budget' : 'OVER BUDGET'}: ${what}`);
       budget &&= ok;
     }
   });
-  if (!native) console.log(`\nno native program at ${program}: build it to time the window beside the page`);
+  if (!native)
+    console.log(`\nno native program at ${program}: build it to time the window beside the page`);
 } finally {
   await browser.close();
   for (const { proc } of servers) {

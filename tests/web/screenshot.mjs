@@ -15,9 +15,10 @@ if (!url || !out || (width !== undefined && !/^\d+$/.test(width))) {
   console.error('usage: node screenshot.mjs URL OUT.png [WIDTH]');
   process.exit(2);
 }
-const screen = width === undefined
-  ? { viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true }
-  : { viewport: { width: Number(width), height: 2400 } };
+const screen =
+  width === undefined
+    ? { viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true }
+    : { viewport: { width: Number(width), height: 2400 } };
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
   headless: true,
@@ -26,13 +27,23 @@ const browser = await chromium.launch({
 try {
   const page = await (await browser.newContext(screen)).newPage();
   await page.goto(url);
-  await page.waitForFunction(() => {
-    const p = window.roessler.pictures;
-    return p.length && p[0].end !== null && document.getElementById('orbits').getAttribute('aria-busy') === 'false' &&
-      document.getElementById('explain').getAttribute('aria-busy') === 'false' &&
-      document.getElementById('plane').getAttribute('aria-busy') === 'false';
-  }, null, { timeout: 120000 });
-  const bottom = await page.evaluate(() => Math.ceil(document.body.getBoundingClientRect().bottom) + 16);
+  await page.waitForFunction(
+    () => {
+      const p = window.roessler.pictures;
+      return (
+        p.length &&
+        p[0].end !== null &&
+        document.getElementById('orbits').getAttribute('aria-busy') === 'false' &&
+        document.getElementById('explain').getAttribute('aria-busy') === 'false' &&
+        document.getElementById('plane').getAttribute('aria-busy') === 'false'
+      );
+    },
+    null,
+    { timeout: 120000 },
+  );
+  const bottom = await page.evaluate(
+    () => Math.ceil(document.body.getBoundingClientRect().bottom) + 16,
+  );
   const { width: w, height: h } = screen.viewport;
   await page.screenshot({ path: out, clip: { x: 0, y: 0, width: w, height: Math.min(bottom, h) } });
 } finally {
