@@ -72,17 +72,14 @@ int main()
     printf(
         "export const planearea = Object.freeze({ left: %d, right: %d, top: %d, bottom: %d });\n",
         planeleft, planeright, planetopmost, planebottommost);
-    // the codes of the periods that are no cycle, by name, and the CSV's word for each
-    const struct {
-        const char *name;
-        int code;
-    } codes[] = {{"chaotic", chaotic}, {"rest", rest}, {"escapes", escapes}};
+    // the codes of the periods that are no cycle, named by the CSV's word for each
+    const int codes[] = {chaotic, rest, escapes, periodic};
     fputs("export const periods = Object.freeze({", stdout);
-    for (const auto &c : codes)
-        printf("%s %s: %d", &c == codes ? "" : ",", c.name, c.code);
+    for (const int &c : codes)
+        printf("%s %s: %d", &c == codes ? "" : ",", periodword(c), c);
     fputs(" });\nexport const periodwords = Object.freeze({", stdout);
-    for (const auto &c : codes)
-        printf("%s '%d': '%s'", &c == codes ? "" : ",", c.code, periodword(c.code));
+    for (const int &c : codes)
+        printf("%s '%d': '%s'", &c == codes ? "" : ",", c, periodword(c));
     puts(" });");
     printf("export const grey = 'rgb(%d, %d, %d)';\n", grey[0], grey[1], grey[2]);
     return 0;
