@@ -81,6 +81,9 @@ int main(int argc, char **argv)
                                    {"threads", required_argument, nullptr, 'j'},
                                    {"simd", required_argument, nullptr, 's'},
                                    {"resume", required_argument, nullptr, 'D'},
+                                   {"follow", required_argument, nullptr, 'F'},
+                                   {"along", required_argument, nullptr, 'L'},
+                                   {"curve", required_argument, nullptr, 'C'},
                                    {"help", no_argument, nullptr, 'h'},
                                    {nullptr, 0, nullptr, 0}};
     int threads = threadshare(threadcount()); // the ranks of one machine share it
@@ -89,6 +92,8 @@ int main(int argc, char **argv)
     bool at = false, range = false, seta = false, setb = false, setmaxima = false;
     bool planeonly = false; // --bottom, --top, --rows, --settle or --run
     const char *bottom = nullptr, *top = nullptr;
+    const char *follow = nullptr, *along = nullptr, *curve = nullptr; // orbits/command/follow.cpp
+    bool grid = false;                                                // --rows, --settle or --run
     int p = 0;
     char msg[128];
     opterr = 0; // our own one-line messages
@@ -139,13 +144,13 @@ int main(int argc, char **argv)
             top = optarg, planeonly = true;
             break;
         case 'r':
-            o.rows = countfrom(optarg, "--rows:", maxgrid, "count"), planeonly = true;
+            o.rows = countfrom(optarg, "--rows:", maxgrid, "count"), planeonly = grid = true;
             break;
         case 'S':
-            o.settle = timefrom(optarg, "--settle:", 100000), planeonly = true;
+            o.settle = timefrom(optarg, "--settle:", 100000), planeonly = grid = true;
             break;
         case 'R':
-            o.run = timefrom(optarg, "--run:", 1000000), planeonly = true;
+            o.run = timefrom(optarg, "--run:", 1000000), planeonly = grid = true;
             break;
         case 'j':
             o.threads = countfrom(optarg, "--threads:", maxthreads, "count");
@@ -163,6 +168,15 @@ int main(int argc, char **argv)
         case 'D':
             o.resume = optarg;
             break;
+        case 'F':
+            follow = optarg;
+            break;
+        case 'L':
+            along = optarg;
+            break;
+        case 'C':
+            curve = optarg;
+            break;
         case 'h':
             if (rankof() == 0)
                 help();
@@ -177,6 +191,9 @@ int main(int argc, char **argv)
         }
     }
     cleanonsignal();
+    if (follow || along || curve)
+        followforms(&o, p, follow, along, curve, bottom, top, range || grid || o.resume,
+                    at ? argv + optind : nullptr, argc - optind);
     if (p && !at)
         fail("--cycle needs --at and the values of c");
     if (planeonly && !o.plane)
