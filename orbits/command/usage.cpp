@@ -8,6 +8,7 @@
 #include "orbits/command/files.h"
 #include "orbits/command/ranks.h"
 #include "orbits/command/resume.h"
+#include "orbits/numbers/branch.h"
 #include "orbits/numbers/cycle.h"
 #include "orbits/numbers/diagram.h"
 #include "orbits/numbers/plane.h"
@@ -32,6 +33,11 @@ void help()
                "       %s --plane a|b [--bottom A] [--top B] [--rows N] [--from A] [--to B]\n"
                "                       [--columns N] [--png FILE] [--csv FILE] [--resume DIR]\n",
                me, me, me, me);
+    if (!clustered())
+        printf("       %s --cycle P --at C --follow V [--along c|a|b] [--csv FILE]\n"
+               "       %s --curve doubling|fold --cycle P --at C --plane a|b [--bottom A]\n"
+               "                       [--top B] [--csv FILE]\n",
+               me, me);
     printf("\n"
            "The long-run behaviour of the Roessler system for c from %g to %g, with a and b\n"
            "from %g to %g (default %g each).\n"
@@ -53,6 +59,20 @@ void help()
             "                 y = -z), its multipliers and log|multiplier1|/time; with --csv\n"
             "                 FILE and one c, one period of it as t,x,y,z\n",
             maxcycle);
+    if (!clustered())
+        printf(
+            "  --follow V     with --cycle P --at C: that cycle's branch, followed through c\n"
+            "                 (or --along's parameter) from its start to V, round the folds\n"
+            "                 where it turns back, one row a point on stdout (or --csv FILE):\n"
+            "                 c,a,b,p,time,x,z,multiplier1,multiplier2,stable; the folds and\n"
+            "                 period doublings it passes as c,a,b,kind,period on stderr (on\n"
+            "                 stdout with --csv FILE), and why it stopped: at V, back at its\n"
+            "                 start after a fold, lost, or after %d steps\n"
+            "  --along c|a|b  the parameter --follow moves (default c); --a and --b start it\n"
+            "  --curve KIND   with --cycle P --at C --plane a|b: the curve in the plane of c\n"
+            "                 and a (or b) of the doubling, or the fold, of that cycle's branch\n"
+            "                 nearest C in c, from --bottom to --top, as c,a,b,time\n",
+            maxsteps);
     printf("  --from A       the orbit diagram from c = A (default %g; the plane's %g)\n"
            "  --to B         to c = B (default %g; the plane's %g), above A\n"
            "  --columns N    in N columns, 1 to %d (default %d; the plane's %d)\n"
