@@ -83,6 +83,10 @@ static void saywhy(const char *what, int why, char name, double v, double to)
         fprintf(stderr, "is lost after %c = %.8g: Newton's method fails at the smallest step\n",
                 name, v);
         break;
+    case merged:
+        fprintf(stderr, "met the cycle of half its period at %c = %.8g, where it was born\n", name,
+                v);
+        break;
     default:
         fprintf(stderr, "stopped after %d steps at %c = %.8g\n", maxsteps, name, v);
     }
@@ -128,7 +132,11 @@ static void followrows(const options *o, int p, const char *text, const char *fo
     }
     writebifurcations(f == stdout ? stderr : stdout, br.bifurcations);
     const point &last = br.points.back();
-    saywhy("the branch", br.why, name, pick(name, last.a, last.b, last.c), to);
+    double end = pick(name, last.a, last.b, last.c);
+    if (br.why == merged) // where it was born, not its last point before
+        end = pick(name, br.bifurcations.back().a, br.bifurcations.back().b,
+                   br.bifurcations.back().c);
+    saywhy("the branch", br.why, name, end, to);
     closeout(f);
 }
 

@@ -291,24 +291,28 @@ int walk(const walker *w, const double *start, const value *v0, std::vector<node
 
 int indexof(char along) { return along == 'a' ? 0 : along == 'b' ? 1 : 2; }
 
-// What a branch's walk keeps: the branch, its problem, and the first bifurcation to stop at.
+// What a branch's walk keeps: the branch, its problem, the first bifurcation to stop at,
+// and whether it met the cycle of half its period.
 struct following {
     branch *br;
     const problem *s;
     int first;
+    bool merged;
 };
 
 // Returns det(J - mu I) at a node, from its trace and determinant.
 double psi(const node *nd, int mu) { return 1 - mu * nd->tr + nd->product; }
 
-// Locates the bifurcation (mu) between two solutions of a branch by Newton's method on the
-// cycle's equations and det(J - mu I) = 0, from between them; stores it in *bf.
-bool locate(const following *f, const node *a, const node *b, int mu, bifurcation *bf)
+// Locates the bifurcation (mu) of the cycle of q returns between two solutions of a branch
+// by Newton's method on the cycle's equations and det(J - mu I) = 0, from between them,
+// theta of the way from a to b; stores it in *bf when it lies within the step between them.
+bool locate(const following *f, const node *a, const node *b, double theta, int q, int mu,
+            bifurcation *bf)
 {
     const problem *s = f->s;
     problem ext = *s;
-    ext.mu = mu;
-    double pa = psi(a, mu), pb = psi(b, mu), theta = pa / (pa - pb), u[4], chord = 0;
+    ext.mu = mu, ext.p = q;
+    double u[4], chord = 0;
     for (int i = 0; i < 3; i++)
         u[i] = a->u[i] + theta * (b->u[i] - a->u[i]), chord += std::fabs(b->u[i] - a->u[i]);
     double guess[3] = {u[0], u[1], u[2]};
@@ -320,9 +324,9 @@ bool locate(const following *f, const node *a, const node *b, int mu, bifurcatio
         off += std::fabs(u[i] - guess[i]);
     if (!(off < chord + 1e-9))
         return false; // another bifurcation's
-    double q[3] = {s->q[0], s->q[1], s->q[2]};
-    q[s->k[0]] = u[2];
-    *bf = bifurcation{q[0], q[1], q[2], mu, mu < 0 ? 2 * s->p : s->p, u[0], u[1]};
+    double qs[3] = {s->q[0], s->q[1], s->q[2]};
+    qs[s->k[0]] = u[2];
+    *bf = bifurcation{qs[0], qs[1], qs[2], mu, mu < 0 ? 2 * q : q, u[0], u[1]};
     return true;
 }
 
@@ -333,16 +337,26 @@ bool tookpoint(void *arg, const node *before, const node *now)
     double q[3] = {s->q[0], s->q[1], s->q[2]};
     q[s->k[0]] = now->u[2];
     f->br->points.push_back(point{q[0], q[1], q[2], now->cy});
-    bool go = true;
+    bool go = true, turned = (before->t[2] > 0) != (now->t[2] > 0);
+    bifurcation bf;
+    // A cycle of even p turns back where it was born, at a doubling of the cycle of p/2,
+    // which it meets there: its multiplier comes up to +1 and goes back, the two halves
+    // of the branch one cycle, each starting from the other's point on the section.
+    if (turned && s->p % 2 == 0 &&
+        locate(f, before, now, before->t[2] / (before->t[2] - now->t[2]), s->p / 2, -1, &bf)) {
+        f->br->bifurcations.push_back(bf);
+        f->merged = true;
+        return false;
+    }
     for (int mu : {1, -1}) {
-        if ((psi(before, mu) > 0) == (psi(now, mu) > 0))
+        double pb = psi(before, mu), pn = psi(now, mu);
+        if ((pb > 0) == (pn > 0))
             continue;
-        // a fold turns the branch back in its parameter; a multiplier through +1 that
-        // does not is where another branch crosses this one
-        if (mu > 0 && (before->t[2] > 0) == (now->t[2] > 0))
+        // a fold turns the branch back in its parameter; a multiplier through +1 that does
+        // not is where another branch crosses this one
+        if (mu > 0 && !turned)
             continue;
-        bifurcation bf;
-        if (locate(f, before, now, mu, &bf)) {
+        if (locate(f, before, now, pb / (pb - pn), s->p, mu, &bf)) {
             f->br->bifurcations.push_back(bf);
             if (f->first == mu)
                 go = false;
@@ -367,7 +381,7 @@ void follow(double a, double b, double c, const cycle *cy, char along, double to
     w.along = 2, w.to = to;
     w.lo[0] = w.lo[1] = -INFINITY, w.hi[0] = w.hi[1] = INFINITY;
     rangeof(along, &w.lo[2], &w.hi[2]);
-    following f{br, &w.s, first};
+    following f{br, &w.s, first, false};
     w.took = tookpoint, w.arg = &f;
     br->points.clear(), br->bifurcations.clear();
     double u[3] = {cy->x, cy->z, w.s.q[w.s.k[0]]};
@@ -379,6 +393,8 @@ void follow(double a, double b, double c, const cycle *cy, char along, double to
     br->points.push_back(point{a, b, c, v.cy});
     std::vector<node> nodes;
     br->why = walk(&w, u, &v, &nodes);
+    if (f.merged)
+        br->why = merged;
 }
 
 namespace {

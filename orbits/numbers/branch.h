@@ -33,7 +33,8 @@ enum stop {
     edge,     // at an edge of the parameter's accepted range, exactly
     lost,     // Newton's method fails even at the smallest step
     toolong,  // after maxsteps steps
-    found     // at the first bifurcation asked for
+    found,    // at the first bifurcation asked for
+    merged    // where a cycle of even p meets the cycle of p/2 it was born from
 };
 
 // A branch of one cycle.
@@ -48,7 +49,8 @@ void rangeof(char along, double *lo, double *hi);
 
 // Follows the branch of the cycle cy of (a, b, c) in the parameter along ('a', 'b' or
 // 'c') towards the value to, which differs from the start's; with first = 1 or -1 it stops
-// at the first fold, or doubling, it passes. Stores what it finds in *br.
+// at the first fold, or doubling, it passes, and it stops where it meets the cycle of half
+// its period that it was born from (a doubling of that cycle). Stores what it finds in *br.
 void follow(double a, double b, double c, const cycle *cy, char along, double to, int first,
             branch *br);
 

@@ -152,6 +152,24 @@ TEST(Branch, TurnsAtAFold)
     EXPECT_FALSE(findcycle(a0, b0, bf.c - 1e-4, 3, least->cy.x, least->cy.z, &near));
 }
 
+// The 2-cycle followed down in c to where it was born: there it meets the 1-cycle at that
+// cycle's doubling, and the branch ends.
+TEST(Branch, EndsWhereItWasBorn)
+{
+    cycle cy = settledcycle(a0, b0, 3.5, 2);
+    branch br;
+    follow(a0, b0, 3.5, &cy, 'c', 2.5, 0, &br);
+    EXPECT_EQ(br.why, merged);
+    ASSERT_EQ(br.bifurcations.size(), 1u);
+    const bifurcation &bf = br.bifurcations[0];
+    EXPECT_EQ(bf.mu, -1);
+    EXPECT_EQ(bf.p, 2);
+    orbit o = startat(a0, b0, 2.7, startx, 0, 0);
+    settle(&o, firstsettle);
+    EXPECT_NEAR(bf.c, doubling(a0, b0, 2.7, 1, o.x, o.y, o.z, 0.3), 1e-8);
+    EXPECT_GT(br.points.back().c, bf.c);
+}
+
 // Asked to stop at the first doubling, a branch ends there.
 TEST(Branch, StopsAtTheFirstAskedFor)
 {
