@@ -72,7 +72,6 @@ bool evaluate(const problem *s, const double *u, value *v)
             v->df[2][d] = dj[0][0] * (j[1][1] - mu) + (j[0][0] - mu) * dj[1][1] -
                           dj[0][1] * j[1][0] - j[0][1] * dj[1][0];
         }
-        v->f[2] = (m.j[0][0] - mu) * (m.j[1][1] - mu) - m.j[0][1] * m.j[1][0];
     }
     v->f[0] = m.x - u[0], v->f[1] = m.z - u[1];
     // the multipliers as newtonstep has them: the trace, and the product from the divergence
@@ -81,6 +80,11 @@ bool evaluate(const problem *s, const double *u, value *v)
     double m1 = disc >= 0 ? tr / 2 + std::copysign(std::sqrt(disc), tr)
                           : std::copysign(std::sqrt(product), tr);
     v->tr = tr, v->product = product;
+    // det(J - mu I) = 1 - mu tr + det J, with the determinant from the divergence: the
+    // product of the Jacobian's entries, which may be large, would lose it to round-off,
+    // and with it the bifurcation's place; Newton's method takes the derivatives above.
+    if (s->mu)
+        v->f[2] = 1 - s->mu * tr + product;
     v->cy = cycle{s->p, u[0], u[1], m.r.time, m1, disc >= 0 ? product / m1 : m1, logm};
     return true;
 }
@@ -330,6 +334,46 @@ bool locate(const following *f, const node *a, const node *b, double theta, int 
     return true;
 }
 
+// Locates where det(J - mu I) passes 0 between two solutions a and b of a branch by
+// regula falsi along it (Illinois: an end that keeps its place has its value halved), each
+// try the branch's point on the plane normal to the chord theta of the way from a to b;
+// for where Newton's method on the extended problem fails. Stores it in *bf.
+bool alongbranch(const following *f, const node *a, const node *b, int mu, bifurcation *bf)
+{
+    const problem *s = f->s;
+    double lo = 0, hi = 1, plo = psi(a, mu), phi = psi(b, mu), chord[3], u[3], last = a->u[2];
+    for (int i = 0; i < 3; i++)
+        chord[i] = b->u[i] - a->u[i];
+    for (int it = 0, kept = 0; it < 60; it++) {
+        double theta = (lo * phi - hi * plo) / (phi - plo), at[3];
+        for (int i = 0; i < 3; i++)
+            at[i] = u[i] = a->u[i] + theta * chord[i];
+        value v;
+        if (correct(s, u, -1, chord, at, &v) < 0)
+            return false;
+        double pv = 1 - mu * v.tr + v.product;
+        if ((pv > 0) == (plo > 0)) {
+            lo = theta, plo = pv;
+            if (kept < 0)
+                phi /= 2;
+            kept = -1;
+        } else {
+            hi = theta, phi = pv;
+            if (kept > 0)
+                plo /= 2;
+            kept = 1;
+        }
+        if (std::fabs(u[2] - last) < 1e-11 * (1 + std::fabs(u[2])) || pv == 0) {
+            double q[3] = {s->q[0], s->q[1], s->q[2]};
+            q[s->k[0]] = u[2];
+            *bf = bifurcation{q[0], q[1], q[2], mu, mu < 0 ? 2 * s->p : s->p, u[0], u[1]};
+            return true;
+        }
+        last = u[2];
+    }
+    return false;
+}
+
 bool tookpoint(void *arg, const node *before, const node *now)
 {
     auto f = static_cast<following *>(arg);
@@ -356,7 +400,8 @@ bool tookpoint(void *arg, const node *before, const node *now)
         // not is where another branch crosses this one
         if (mu > 0 && !turned)
             continue;
-        if (locate(f, before, now, pb / (pb - pn), s->p, mu, &bf)) {
+        if (locate(f, before, now, pb / (pb - pn), s->p, mu, &bf) ||
+            alongbranch(f, before, now, mu, &bf)) {
             f->br->bifurcations.push_back(bf);
             if (f->first == mu)
                 go = false;
