@@ -153,7 +153,8 @@ static bool nearest(double a, double b, double c, const cycle *cy, int mu, bifur
         branch br;
         follow(a, b, c, cy, 'c', to, mu, &br);
         for (const bifurcation &f : br.bifurcations)
-            if (f.mu == mu && (!any || std::fabs(f.c - c) < std::fabs(bf->c - c))) {
+            if (f.mu == mu && f.p == (mu < 0 ? 2 : 1) * cy->p && // not where it was born
+                (!any || std::fabs(f.c - c) < std::fabs(bf->c - c))) {
                 *bf = f, any = true;
                 break;
             }
