@@ -55,7 +55,7 @@ TEST(Family, DerivativesOfTheReturnMap)
             mapped m;
             bent b;
             ASSERT_TRUE(returnbent(q, p, cy.x, cy.z, w, &m, &b));
-            EXPECT_NEAR(m.x, x, 1e-14 * std::fabs(x));
+            EXPECT_EQ(m.x, x); // the value is the double map's, whatever the direction
             double ju[2][2], jv[2][2], ux, uz, vx, vz;
             ASSERT_TRUE(returnmap(u[2], u[3], u[4], p, u[0], u[1], &ux, &uz, ju, &r));
             ASSERT_TRUE(returnmap(v[2], v[3], v[4], p, v[0], v[1], &vx, &vz, jv, &r));
