@@ -5,8 +5,9 @@
 // limit, a loop of independent additions and multiplications of the same width; what
 // roessler-orbits --at 5.7 and --cycle 1 --at 5.7 compute, beside the largest exponent
 // from a neighbour pulled back every unit, which is what --at computed before it solved
-// periods and took the whole spectrum; and the proofs of --prove for the cycles of 5.7 of
-// periods 1 to 6. The command adds its picture and files, a few milliseconds.
+// periods and took the whole spectrum; the proofs of --prove for the cycles of 5.7 of
+// periods 1 to 6; and what --follow and --curve compute, a branch and a bifurcation's
+// curve, beside --at 5.7. The command adds its picture and files, a few milliseconds.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "orbits/numbers/answer.h"
+#include "orbits/numbers/branch.h"
 #include "orbits/numbers/cycle.h"
 #include "orbits/numbers/diagram.h"
 #include "orbits/numbers/doubling.h"
@@ -208,3 +210,41 @@ static void BM_neighbour(benchmark::State &bs)
     }
 }
 BENCHMARK(BM_neighbour)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Returns the 1-cycle of (a0, b0, c) as --cycle finds it.
+static cycle startcycle(double c)
+{
+    orbit o = startat(a0, b0, c, startx, 0, 0);
+    settle(&o, firstsettle);
+    cycle cy;
+    nearestcycle(a0, b0, c, 1, o.x, o.y, o.z, &cy);
+    return cy;
+}
+
+// --cycle 1 --at 2.5 --follow 20: the start's cycle, the whole branch and its doubling.
+static void BM_branch(benchmark::State &bs)
+{
+    for (auto _ : bs) {
+        cycle cy = startcycle(2.5);
+        branch br;
+        follow(a0, b0, 2.5, &cy, 'c', 20, 0, &br);
+        benchmark::DoNotOptimize(br.points.data());
+    }
+}
+BENCHMARK(BM_branch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --curve doubling --cycle 1 --at 2.5 --plane a --bottom 0.1 --top 0.3: the start's
+// cycle, its branch up to the doubling, and the doubling's curve.
+static void BM_curve(benchmark::State &bs)
+{
+    for (auto _ : bs) {
+        cycle cy = startcycle(2.5);
+        branch br;
+        follow(a0, b0, 2.5, &cy, 'c', cmax, -1, &br);
+        std::vector<curvepoint> pts;
+        int why[2];
+        curve(&br.bifurcations.back(), 'a', 0.1, 0.3, &pts, why);
+        benchmark::DoNotOptimize(pts.data());
+    }
+}
+BENCHMARK(BM_curve)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -23,3 +23,7 @@ void drawdiagram(const options *o);
 // exponent, as a picture to o->png and as CSV to o->csv; with o->resume, the blocks of rows
 // that its checkpoint has are taken from it and the others kept in it.
 void drawplane(const options *o);
+
+// --follow and --curve (orbits/command/follow.cpp): checks their options and runs one; ends the
+// command.
+[[noreturn]] void followforms(const options *o);

@@ -24,6 +24,9 @@ int main(int argc, char **argv)
     case cycleform:
         cyclerows(&o);
         break;
+    case followform:
+    case curveform:
+        followforms(&o);
     case planeform:
         failalike(false); // from here on, rank 0 alone writes files
         drawplane(&o);

@@ -17,6 +17,7 @@
 #include "orbits/command/fail.h"
 #include "orbits/command/ranks.h"
 #include "orbits/command/resume.h"
+#include "orbits/numbers/branch.h"
 #include "orbits/numbers/cycle.h"
 #include "orbits/numbers/grid.h"
 #include "orbits/numbers/simd.h"
@@ -105,7 +106,7 @@ const optionrow optiontable[] = {
             "the parameter a, %g to %g (default %g); with --plane b, the one held fixed", {a0}),
     abvalue("b", "B", everyform, &options::b, "b",
             "the parameter b, %g to %g (default %g); with --plane a, the one held fixed", {b0}),
-    other("at", "C [C ...]", atform | cycleform, check::flag,
+    other("at", "C [C ...]", atform | cycleform | followform | curveform, check::flag,
           "for each c, %g to %g, in the order given, a CSV row on stdout: "
           "c,period,lyapunov,lyapunov2,lyapunov3,dimension,time,multiplier. "
           "period: maxima of x per repeat of its attracting cycle, solved by Newton's method, "
@@ -114,7 +115,7 @@ const optionrow optiontable[] = {
           "multipliers); their "
           "Kaplan-Yorke dimension; for a cycle its time and larger multiplier",
           {cmin, cmax}),
-    count("cycle", "P", cycleform, &options::p, maxcycle, "period",
+    count("cycle", "P", cycleform | followform | curveform, &options::p, maxcycle, "period",
           "with --at: for each c the P-cycle, P from %g to %g, nearest its orbit, stable or "
           "not, as c,p,time,x,z,multiplier1,multiplier2,exponent: its period, its point on the "
           "section of x maxima (where y = -z), its multipliers and log|multiplier1|/time; with "
@@ -124,6 +125,20 @@ const optionrow optiontable[] = {
           "Krawczyk test of its return map in interval arithmetic; each row adds proved (yes "
           "or no), stability (stable, unstable or unknown) and the proved bounds time_lo, "
           "time_hi, x_lo, x_hi, z_lo, z_hi, multiplier1_lo, multiplier1_hi"),
+    text("follow", "V", followform, &options::follow,
+         "with --cycle P --at C: that cycle's branch, followed through c (or --along's "
+         "parameter) from its start to V, round the folds where it turns back, one row a point "
+         "on stdout (or --csv FILE): c,a,b,p,time,x,z,multiplier1,multiplier2,stable; the folds "
+         "and period doublings it passes as c,a,b,kind,period on stderr (on stdout with --csv "
+         "FILE), and why it stopped: at V, back at its start after a fold, where it was born "
+         "from a cycle of half its period, lost, or after %g steps",
+         {maxsteps}),
+    text("along", "c|a|b", followform, &options::along,
+         "the parameter --follow moves (default c); --a and --b start it"),
+    text("curve", "doubling|fold", curveform, &options::curve,
+         "with --cycle P --at C --plane a|b: the curve in the plane of c and a (or b) of the "
+         "doubling, or the fold, of that cycle's branch nearest C in c, from --bottom to --top, "
+         "as c,a,b,time"),
     cvalue("from", "A", bothforms, &options::from,
            "the orbit diagram from c = A, %g to %g (default %g; the plane's %g)",
            {clow, planefrom}),
@@ -135,18 +150,18 @@ const optionrow optiontable[] = {
          "the diagram, or the plane, as an %gx%g PNG (with neither --png nor --csv: "
          "roessler-orbits.png, or roessler-plane.png)",
          {framew, frameh}),
-    text("csv", "FILE", cycleform | bothforms, &options::csv,
+    text("csv", "FILE", cycleform | bothforms | followform | curveform, &options::csv,
          "the diagram's maxima of x, c,x (c,escapes for an orbit that escapes); the plane's "
          "points, c,a,b,period,lyapunov, row by row from the bottom; - is standard output"),
     count("maxima", "M", diagramform, &options::maxima, percolumn, "count",
           "the diagram's maxima in each column, %g to %g (default %g)", {percolumn}),
-    word("plane", "a|b", planeform, &options::plane,
+    word("plane", "a|b", planeform | curveform, &options::plane,
          "the plane of c across and a (or b) up, each point's period, solved as --at solves "
          "it, and largest Lyapunov exponent"),
-    abvalue("bottom", "A", planeform, &options::bottom, nullptr,
+    abvalue("bottom", "A", planeform | curveform, &options::bottom, nullptr,
             "the plane from a (or b) = A, %g to %g (default %g)", {planebottom}),
-    abvalue("top", "B", planeform, &options::top, nullptr, "to B, %g to %g, above A (default %g)",
-            {planetop}),
+    abvalue("top", "B", planeform | curveform, &options::top, nullptr,
+            "to B, %g to %g, above A (default %g)", {planetop}),
     count("rows", "N", planeform, &options::rows, maxgrid, "count",
           "in N rows, %g to %g (default %g)", {planerows}),
     units("settle", "T", planeform, &options::settle, 100000,
@@ -351,6 +366,19 @@ options readoptions(int argc, char **argv)
              : given(got, "cycle") ? cycleform
                                    : atform;
     o.prove = given(got, "prove") != nullptr;
+    if (given(got, "follow") || given(got, "along") || given(got, "curve")) {
+        // follow.cpp checks these forms, with words of their own
+        o.form = given(got, "curve") ? curveform : followform;
+        o.bottomtext = given(got, "bottom"), o.toptext = given(got, "top");
+        for (int i = 0; i < optioncount; i++) {
+            const optionrow *r = &optiontable[i];
+            bool planes = r->forms & planeform && r->forms & curveform; // --plane, --bottom, --top
+            o.others = o.others || (got[i] && !(r->forms & (followform | curveform)) && !planes);
+        }
+        if (given(got, "at"))
+            o.cs = argv + optind, o.n = argc - optind;
+        return o;
+    }
     if ((o.form == atform || o.form == cycleform) && clustered())
         fail("--at and --cycle run on one machine: use roessler-orbits");
     for (int i = 0; i < optioncount; i++)

@@ -14,7 +14,10 @@ constexpr unsigned atform = 1;      // --at C ...: each c's row
 constexpr unsigned diagramform = 2; // the orbit diagram, with no --at or --plane
 constexpr unsigned cycleform = 4;   // --cycle P --at C ...: each c's P-cycle
 constexpr unsigned planeform = 8;   // --plane a|b: the parameter plane
-constexpr unsigned everyform = atform | diagramform | cycleform | planeform;
+constexpr unsigned followform = 16; // --cycle P --at C --follow V: a cycle's branch
+constexpr unsigned curveform = 32;  // --curve KIND --cycle P --at C --plane a|b: its curve
+constexpr unsigned everyform =
+    atform | diagramform | cycleform | planeform | followform | curveform;
 
 // What the options chose; each form reads the fields it takes.
 struct options {
@@ -31,7 +34,10 @@ struct options {
                                                  // transient, its exponent's run
     const char *resume = nullptr;                // the plane's checkpoint directory, or null
     int p = 0;                                   // --cycle's period
-    bool prove = false;  // --cycle: prove each cycle for the flow (orbits/command/proofrow.h)
+    bool prove = false; // --cycle: prove each cycle for the flow (orbits/command/proofrow.h)
+    const char *follow = nullptr, *along = nullptr, *curve = nullptr; // as given
+    const char *bottomtext = nullptr, *toptext = nullptr;             // --curve's range, as given
+    bool others = false; // --follow or --curve with options that neither takes
     char **cs = nullptr; // the values of c of --at, as given
     int n = 0;           // and how many
 };

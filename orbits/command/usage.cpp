@@ -24,6 +24,8 @@ const struct {
     {diagramform, ""},
     {cycleform, "--cycle P --at C [C ...]"},
     {planeform, "--plane a|b"},
+    {followform, "--cycle P --at C --follow V"},
+    {curveform, "--curve doubling|fold --cycle P --at C --plane a|b"},
 };
 
 // Returns whether the words of head name option name, as "--name".

@@ -106,7 +106,9 @@ def helpoptions(text):
     """--help's options in order: each name with its text."""
     entries = []
     for line in text.splitlines():
-        if line.startswith("  -"):  # the name in columns 2 to 16, the text from 17
+        if line.startswith("  -") and len(line) > 16 and line[16] != " ":
+            entries.append([line[2:].strip(), []])  # a longer name, alone on its line
+        elif line.startswith("  -"):  # the name in columns 2 to 16, the text from 17
             entries.append([line[2:17].strip(), [line[17:]]])
         elif entries and line.startswith(" " * 17):
             entries[-1][1].append(line.strip())

@@ -1,0 +1,254 @@
+// --follow and --curve: a cycle's branch through one parameter, with the folds and period
+// doublings it passes, and one such bifurcation's curve in the plane of c and a (or b).
+// Start with followforms, which checks what main read and runs one of the two.
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/params.h"
+#include "orbits/command/command.h"
+#include "orbits/command/files.h"
+#include "orbits/command/ranks.h"
+#include "orbits/numbers/branch.h"
+#include "orbits/numbers/orbit.h"
+#include "orbits/numbers/plane.h"
+
+// Returns the value of the parameter name ('a', 'b' or 'c') in text, in its accepted
+// range, or fails naming the option; for c as cfrom, for a and b as main's abfrom.
+static double valuefrom(const char *text, const char *what, char name)
+{
+    if (name == 'c')
+        return cfrom(text, what);
+    char *end;
+    double v = strtod(text, &end);
+    if (end == text || *end || !(v >= abmin && v <= abmax)) {
+        char msg[128];
+        snprintf(msg, sizeof msg, "%s '%.40s' is not a value of %c from %g to %g", what, text, name,
+                 abmin, abmax);
+        fail(msg);
+    }
+    return v;
+}
+
+// Returns the value of the parameter name at (a, b, c).
+static double pick(char name, double a, double b, double c)
+{
+    return name == 'a' ? a : name == 'b' ? b : c;
+}
+
+// Writes the number whose natural log of the magnitude is l, with the sign of s, as %.8e
+// would: a multiplier far below the smallest double is still written.
+static void fromlog(FILE *out, double l, double s)
+{
+    double e = std::floor(l / std::log(10.0)), m = std::exp(l - e * std::log(10.0));
+    if (m >= 9.999999995) // rounds up to the next power of ten
+        m /= 10, e += 1;
+    fprintf(out, "%s%.8fe%s%02d", s < 0 ? "-" : "", m, e < 0 ? "-" : "+", int(std::fabs(e)));
+}
+
+// Finds the p-cycle of (a, b, c) as --cycle does, from the settled orbit, or fails.
+static cycle startcycle(double a, double b, double c, int p, const char *text)
+{
+    orbit o = startat(a, b, c, startx, 0, 0);
+    settle(&o, firstsettle);
+    cycle cy;
+    if (!(std::fabs(o.x) + std::fabs(o.y) + std::fabs(o.z) < escapesize) ||
+        !nearestcycle(a, b, c, p, o.x, o.y, o.z, &cy)) {
+        char msg[96];
+        snprintf(msg, sizeof msg, "c = %.40s: Newton's method finds no %d-cycle", text, p);
+        fail(msg);
+    }
+    return cy;
+}
+
+// Says on stderr why a branch or one half of a curve (what) stopped, at the parameter
+// name's value v.
+static void saywhy(const char *what, int why, char name, double v, double to)
+{
+    fprintf(stderr, "%s: %s ", me, what);
+    switch (why) {
+    case reached:
+        fprintf(stderr, "reached %c = %.8g\n", name, to);
+        break;
+    case cameback:
+        fprintf(stderr, "came back to %c = %.8g after a fold\n", name, v);
+        break;
+    case edge:
+        fprintf(stderr, "reached the edge of the accepted range at %c = %.8g\n", name, v);
+        break;
+    case lost:
+        fprintf(stderr, "is lost after %c = %.8g: Newton's method fails at the smallest step\n",
+                name, v);
+        break;
+    case merged:
+        fprintf(stderr, "met the cycle of half its period at %c = %.8g, where it was born\n", name,
+                v);
+        break;
+    default:
+        fprintf(stderr, "stopped after %d steps at %c = %.8g\n", maxsteps, name, v);
+    }
+}
+
+static void writebifurcations(FILE *out, const std::vector<bifurcation> &bs)
+{
+    fprintf(out, "c,a,b,kind,period\n");
+    for (const bifurcation &bf : bs)
+        fprintf(out, "%.8f,%.8f,%.8f,%s,%d\n", bf.c, bf.a, bf.b, bf.mu > 0 ? "fold" : "doubling",
+                bf.p);
+}
+
+// --follow: the branch, one row a point, to o->csv or stdout; its bifurcations to stdout,
+// or to stderr when the branch goes there.
+static void followrows(const options *o, int p, const char *text, const char *follow,
+                       const char *along)
+{
+    if (along && (strlen(along) != 1 || !strchr("abc", along[0]))) {
+        char msg[96];
+        snprintf(msg, sizeof msg, "--along: '%.40s' is not c, a or b", along);
+        fail(msg);
+    }
+    char name = along ? along[0] : 'c';
+    double c = cfrom(text, "--at:"), from = pick(name, o->a, o->b, c);
+    double to = valuefrom(follow, "--follow:", name);
+    if (to == from) {
+        char msg[96];
+        snprintf(msg, sizeof msg, "--follow: %c = %.40s is the start's own", name, follow);
+        fail(msg);
+    }
+    FILE *f = o->csv ? outfile(o->csv) : stdout;
+    cycle cy = startcycle(o->a, o->b, c, p, text);
+    branch br;
+    ::follow(o->a, o->b, c, &cy, name, to, 0, &br);
+    fprintf(f, "c,a,b,p,time,x,z,multiplier1,multiplier2,stable\n");
+    for (const point &pt : br.points) {
+        const cycle *y = &pt.cy;
+        fprintf(f, "%.8f,%.8f,%.8f,%d,%.10f,%.10f,%.10f,%.8f,", pt.c, pt.a, pt.b, y->p, y->time,
+                y->x, y->z, y->m1);
+        fromlog(f, y->logm - std::log(std::fabs(y->m1)), y->m1); // the product is positive
+        fprintf(f, ",%s\n", stable(y) ? "yes" : "no");
+    }
+    writebifurcations(f == stdout ? stderr : stdout, br.bifurcations);
+    const point &last = br.points.back();
+    double end = pick(name, last.a, last.b, last.c);
+    if (br.why == merged) // where it was born, not its last point before
+        end = pick(name, br.bifurcations.back().a, br.bifurcations.back().b,
+                   br.bifurcations.back().c);
+    saywhy("the branch", br.why, name, end, to);
+    closeout(f);
+}
+
+// Returns the bifurcation mu of the p-cycle cy of (a, b, c) that its branch in c passes
+// first, the nearer in c of the first each way; false when there is none.
+static bool nearest(double a, double b, double c, const cycle *cy, int mu, bifurcation *bf)
+{
+    bool any = false;
+    for (double to : {cmax, cmin}) {
+        if (any) // no further than the one found
+            to = std::fmax(to, 2 * c - bf->c);
+        if (to == c)
+            continue;
+        branch br;
+        follow(a, b, c, cy, 'c', to, mu, &br);
+        for (const bifurcation &f : br.bifurcations)
+            if (f.mu == mu && f.p == (mu < 0 ? 2 : 1) * cy->p && // not where it was born
+                (!any || std::fabs(f.c - c) < std::fabs(bf->c - c))) {
+                *bf = f, any = true;
+                break;
+            }
+    }
+    return any;
+}
+
+// --curve: the bifurcation's curve in the plane, one row a point, to o->csv or stdout.
+static void curverows(const options *o, int p, const char *text, const char *kind,
+                      const char *bottom, const char *top)
+{
+    int mu = strcmp(kind, "fold") == 0 ? 1 : strcmp(kind, "doubling") == 0 ? -1 : 0;
+    if (!mu) {
+        char msg[96];
+        snprintf(msg, sizeof msg, "--curve: '%.40s' is not doubling or fold", kind);
+        fail(msg);
+    }
+    if (!o->plane)
+        fail("--curve needs --plane a|b");
+    char name = char(o->plane);
+    double c = cfrom(text, "--at:"), from = pick(name, o->a, o->b, c);
+    double lo = bottom ? valuefrom(bottom, "--bottom:", name) : planebottom;
+    double hi = top ? valuefrom(top, "--top:", name) : planetop;
+    if (!(lo < hi))
+        fail("--bottom must be below --top");
+    if (!(from >= lo && from <= hi)) {
+        char msg[128];
+        snprintf(msg, sizeof msg,
+                 "--curve starts at %c = %g, which is not within --bottom %g and --top %g", name,
+                 from, lo, hi);
+        fail(msg);
+    }
+    FILE *f = o->csv ? outfile(o->csv) : stdout;
+    cycle cy = startcycle(o->a, o->b, c, p, text);
+    bifurcation bf;
+    if (!nearest(o->a, o->b, c, &cy, mu, &bf)) {
+        char msg[128];
+        snprintf(msg, sizeof msg, "c = %.40s: the %d-cycle's branch in c passes no %s", text, p,
+                 kind);
+        fail(msg);
+    }
+    std::vector<curvepoint> pts;
+    int why[2];
+    curve(&bf, name, lo, hi, &pts, why);
+    fprintf(f, "c,a,b,time\n");
+    for (const curvepoint &q : pts)
+        fprintf(f, "%.8f,%.8f,%.8f,%.10f\n", q.c, q.a, q.b, q.time);
+    for (int side = 0; side < 2; side++) {
+        const curvepoint &end = side == 0 ? pts.front() : pts.back();
+        char what[64];
+        snprintf(what, sizeof what, "towards %c = %g the curve", name, side == 0 ? lo : hi);
+        if (why[side] == edge)
+            fprintf(stderr, "%s: %s reached the edge c = %g at %c = %.8f\n", me, what, end.c, name,
+                    pick(name, end.a, end.b, end.c));
+        else
+            saywhy(what, why[side], name, pick(name, end.a, end.b, end.c), side == 0 ? lo : hi);
+    }
+    closeout(f);
+}
+
+[[noreturn]] void followforms(const options *o)
+{
+    int p = o->p, n = o->n;
+    char **cs = o->cs;
+    const char *follow = o->follow, *along = o->along, *curve = o->curve;
+    const char *bottom = o->bottomtext, *top = o->toptext;
+    bool others = o->others;
+    const char *form = curve ? "--curve" : "--follow";
+    char msg[128];
+    if (clustered())
+        fail("--follow and --curve run on one machine: use roessler-orbits");
+    if (follow && curve)
+        fail("--follow and --curve are two forms: give one");
+    if (along && !follow)
+        fail("--along goes with --follow");
+    if (!p || !cs) {
+        snprintf(msg, sizeof msg, "%s needs --cycle P and --at C", form);
+        fail(msg);
+    }
+    if (others || (follow && (o->plane || bottom || top))) {
+        snprintf(msg, sizeof msg, "%s takes no diagram or plane options but %s", form,
+                 curve ? "--plane, --bottom, --top and --csv" : "--csv");
+        fail(msg);
+    }
+    if (n != 1) {
+        snprintf(msg, sizeof msg, "%s needs one c after --at", form);
+        fail(msg);
+    }
+    if (follow)
+        followrows(o, p, cs[0], follow, along);
+    else
+        curverows(o, p, cs[0], curve, bottom, top);
+    if (fflush(stdout) != 0 || ferror(stdout))
+        fail("standard output", strerror(errno));
+    putinplace();
+    endranks(0, true);
+}

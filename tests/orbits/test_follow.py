@@ -1,0 +1,306 @@
+"""roessler-orbits --follow and --curve as a user meets them: a cycle's branch through a
+parameter, the folds and doublings it passes, and a doubling's curve in the plane, against
+SciPy (reference.py, and here the variational equations for any a and b); their streams,
+files and errors. ROESSLER_ORBITS names the built command (CTest sets it), and
+ROESSLER_ORBITS_MPI the command for MPI ranks where it is built."""
+
+import os
+import subprocess
+import tempfile
+import unittest
+
+import numpy as np
+from scipy.integrate import solve_ivp
+from scipy.optimize import brentq
+
+import reference
+from test_orbits import ME, command, said
+
+HEADER = "c,a,b,p,time,x,z,multiplier1,multiplier2,stable"
+BIFURCATIONS = "c,a,b,kind,period"
+
+
+def run(args, cwd=None):
+    return subprocess.run([command()] + args, cwd=cwd, capture_output=True, text=True,
+                          stdin=subprocess.DEVNULL, timeout=300)
+
+
+def table(text, header):
+    """The rows of a CSV text under its header, each a dict of strings."""
+    lines = text.splitlines()
+    assert lines and lines[0] == header, "want header %r, got %r" % (header, lines[:1])
+    keys = header.split(",")
+    return [dict(zip(keys, line.split(","))) for line in lines[1:]]
+
+
+def branchof(args):
+    """--follow's rows (from stdout), bifurcations and the line saying why it stopped."""
+    p = run(args)
+    assert p.returncode == 0, said(p)
+    err = p.stderr.splitlines()
+    return table(p.stdout, HEADER), table("\n".join(err[:-1]), BIFURCATIONS), err[-1]
+
+
+def _tangent(t, w, c, a, b):
+    x, y, z = w[:3]
+    jac = np.array([[0, -1, -1], [1, a, 0], [z, 0, x - c]])
+    return np.concatenate(([-y - z, x + a * y, b + z * (x - c)], (jac @ w[3:].reshape(3, 3)).ravel()))
+
+
+def _peak(t, w, *_):
+    return -w[1] - w[2]
+
+
+_peak.direction = -1
+
+
+def _returnmap(c, a, b, x, z):
+    """The first return to x' = 0 from (x, -z, z) for any a and b, and the map's Jacobian
+    in (x, z), the flow's direction projected out along the section."""
+    w = np.concatenate(([x, -z, z], np.eye(3).ravel()))
+    s = solve_ivp(_tangent, (0, 50), w, events=_peak, args=(c, a, b), **reference.TIGHT)
+    hit = [i for i, t in enumerate(s.t_events[0]) if t > 1e-6][0]
+    w = s.y_events[0][hit]
+    u, m = w[:3], w[3:].reshape(3, 3)
+    flow = np.array([-u[1] - u[2], u[0] + a * u[1], b + u[2] * (u[0] - c)])
+    grad = np.array([0.0, -1.0, -1.0])
+    cols = []
+    for v in (m[:, 0], -m[:, 1] + m[:, 2]):
+        v = v - flow * (grad @ v) / (grad @ flow)
+        cols.append([v[0], v[2]])
+    return u, np.array(cols).T
+
+
+def doubling1(a, b, lo, hi, guess):
+    """The c in lo...hi where the 1-cycle of (a, b) near the section point guess has a
+    multiplier at -1: brentq on (1 + m1)(1 + m2), each cycle by Newton's method."""
+    def atminus1(c):
+        x, z = guess
+        for _ in range(30):
+            u, jac = _returnmap(c, a, b, x, z)
+            r = np.array([u[0] - x, u[2] - z])
+            if np.abs(r).sum() < 1e-11:
+                break
+            d = np.linalg.solve(jac - np.eye(2), -r)
+            x, z = x + d[0], z + d[1]
+        return float(np.real(np.prod(1 + np.linalg.eigvals(jac))))
+    return brentq(atminus1, lo, hi, xtol=1e-9)
+
+
+class Branch(unittest.TestCase):
+    """The branch and its bifurcations against SciPy's flow. The RK4 step h = 0.002 moves
+    these cycles from the flow's by about 1e-9 in c and 1e-10 in time, far below what is
+    checked."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.rows, cls.bifs, cls.why = branchof(["--cycle", "1", "--at", "2.5", "--follow", "5.7"])
+
+    def test_the_first_doubling(self):
+        self.assertEqual([(b["kind"], b["period"], b["a"], b["b"]) for b in self.bifs],
+                         [("doubling", "2", "0.20000000", "0.20000000")])
+        c = float(self.bifs[0]["c"])
+        self.assertAlmostEqual(c, 2.832445, delta=1e-6)
+        ref = reference.doubling(1, 2.80, 2.86)  # 2.832445026
+        self.assertAlmostEqual(c, ref, delta=1e-7, msg="SciPy: %.9f" % ref)
+        # stable up to it, and not beyond
+        for r in self.rows:
+            self.assertEqual(r["stable"], "yes" if float(r["c"]) < c else "no", r)
+
+    def test_followed_to_the_classic_c(self):
+        last = self.rows[-1]
+        self.assertEqual(self.why, "%s: the branch reached c = 5.7" % ME)
+        self.assertEqual((last["c"], last["a"], last["b"], last["p"]),
+                         ("5.70000000", "0.20000000", "0.20000000", "1"))
+        # the step's cycle, as --cycle 1 --at 5.7 finds it: time 5.8810884556, multiplier
+        # -2.40395353 (that command prints six decimals of each)
+        self.assertAlmostEqual(float(last["time"]), 5.8810884556, delta=1e-8)
+        self.assertAlmostEqual(float(last["multiplier1"]), -2.40395353, delta=1e-6)
+        p = run(["--cycle", "1", "--at", "5.7"])
+        _, _, time_, x, z, m1 = p.stdout.splitlines()[1].split(",")[:6]
+        for key, want in (("time", time_), ("x", x), ("z", z), ("multiplier1", m1)):
+            self.assertAlmostEqual(float(last[key]), float(want), delta=5e-7, msg=key)
+        self.assertRegex(last["multiplier2"], r"^-\d\.\d{8}e-14$")
+        ref = reference.cycle(5.7, 1, (float(last["x"]), float(last["z"])))
+        self.assertAlmostEqual(float(last["time"]), ref["time"], delta=1e-8, msg=ref)
+        self.assertAlmostEqual(float(last["multiplier1"]), ref["m1"], delta=1e-6, msg=ref)
+        cs = [float(r["c"]) for r in self.rows]
+        self.assertEqual(cs[0], 2.5)
+        self.assertEqual(cs, sorted(cs))
+
+    def test_a_fold_of_the_window(self):
+        # the period-3 window's cycle followed down in c turns back where a multiplier
+        # passes +1, and comes back to 5.25 as the window's repelling 3-cycle
+        rows, bifs, why = branchof(["--cycle", "3", "--at", "5.25", "--follow", "5"])
+        self.assertEqual(why, "%s: the branch came back to c = 5.25 after a fold" % ME)
+        self.assertEqual([(b["kind"], b["period"]) for b in bifs], [("fold", "3")])
+        fold = float(bifs[0]["c"])
+        cs = [float(r["c"]) for r in rows]
+        self.assertLessEqual(fold, min(cs))
+        self.assertEqual((rows[0]["stable"], rows[-1]["stable"]), ("yes", "no"))
+        self.assertEqual(cs[-1], 5.25)
+        # SciPy: its 3-cycle just above the fold, on the attracting side; there the distance
+        # of the multiplier from 1 grows as the square root of that of c, so its square
+        # is about linear in c, and the secant through two of them meets 0 at the fold
+        near = min((r for r in rows if float(r["multiplier1"]) < 1), key=lambda r: float(r["c"]))
+        guess = (float(near["x"]), float(near["z"]))
+        squares = []
+        for c in (fold + 1e-4, fold + 2e-4):
+            ref = reference.cycle(c, 3, guess)
+            self.assertIsNotNone(ref, "SciPy finds no 3-cycle at %.7f" % c)
+            self.assertLess(ref["m1"], 1, ref)
+            squares.append((c, (ref["m1"] - 1) ** 2))
+        (c1, s1), (c2, s2) = squares
+        ref = c1 - s1 * (c2 - c1) / (s2 - s1)
+        self.assertAlmostEqual(fold, ref, delta=1e-6, msg="SciPy: %.9f" % ref)
+
+    def test_along_a_and_b(self):
+        for along, to in (("a", "0.25"), ("b", "0.1")):
+            with self.subTest(along=along):
+                rows, bifs, why = branchof(["--cycle", "1", "--at", "4", "--follow", to,
+                                            "--along", along])
+                self.assertEqual(why, "%s: the branch reached %s = %s" % (ME, along, to))
+                self.assertEqual(float(rows[-1][along]), float(to))
+                self.assertEqual({r["c"] for r in rows}, {"4.00000000"})
+                self.assertEqual(bifs, [])
+
+
+class Curve(unittest.TestCase):
+    """The first doubling's curve in the plane of c and a, against SciPy's doubling at the
+    curve's own a."""
+
+    def test_points_on_the_doubling_curve(self):
+        p = run(["--curve", "doubling", "--cycle", "1", "--at", "2.5", "--plane", "a",
+                 "--bottom", "0.1", "--top", "0.3"])
+        self.assertEqual(p.returncode, 0, said(p))
+        self.assertEqual(p.stderr, "%s: towards a = 0.1 the curve reached a = 0.1\n"
+                         "%s: towards a = 0.3 the curve reached a = 0.3\n" % (ME, ME), said(p))
+        rows = table(p.stdout, "c,a,b,time")
+        a = [float(r["a"]) for r in rows]
+        self.assertEqual((a[0], a[-1]), (0.1, 0.3))
+        self.assertEqual(a, sorted(a))
+        self.assertEqual({r["b"] for r in rows}, {"0.20000000"})
+        for r in (rows[len(rows) // 4], rows[3 * len(rows) // 4], rows[-1]):
+            with self.subTest(a=r["a"]):
+                c, at = float(r["c"]), float(r["a"])
+                u = reference.settled(c - 0.02, ab=(at, 0.2))
+                s = solve_ivp(reference.rhs, (0, 20), u, events=reference.xpeak,
+                              args=(c - 0.02, at, 0.2), **reference.TIGHT)
+                guess = (s.y_events[0][0][0], s.y_events[0][0][2])
+                ref = doubling1(at, 0.2, c - 0.02, c + 0.02, guess)
+                self.assertAlmostEqual(c, ref, delta=1e-6, msg="SciPy: %.9f" % ref)
+
+    def test_an_edge_of_c(self):
+        # above a = 0.3 the doubling moves below the smallest c accepted
+        with tempfile.TemporaryDirectory() as d:
+            p = run(["--curve", "doubling", "--cycle", "1", "--at", "2.5", "--plane", "a",
+                     "--bottom", "0.2", "--csv", "curve.csv"], cwd=d)
+            self.assertEqual(p.returncode, 0, said(p))
+            self.assertEqual(p.stdout, "")
+            self.assertRegex(p.stderr, r"towards a = 0.35 the curve reached the edge c = 1.999 "
+                             r"at a = 0\.30\d{6}\n$")
+            with open(os.path.join(d, "curve.csv")) as f:
+                rows = table(f.read(), "c,a,b,time")
+            self.assertEqual((rows[0]["a"], rows[-1]["c"]), ("0.20000000", "1.99900000"))
+
+
+class Streams(unittest.TestCase):
+    """Where each part goes: the branch to stdout, or to --csv's file, whose place the
+    bifurcations then take."""
+
+    def test_csv_file(self):
+        args = ["--cycle", "1", "--at", "2.5", "--follow", "3"]
+        alone = run(args)
+        with tempfile.TemporaryDirectory() as d:
+            p = run(args + ["--csv", "branch.csv"], cwd=d)
+            self.assertEqual(p.returncode, 0, said(p))
+            with open(os.path.join(d, "branch.csv")) as f:
+                self.assertEqual(f.read(), alone.stdout)
+            self.assertEqual(os.listdir(d), ["branch.csv"])
+        err = alone.stderr.splitlines()
+        self.assertEqual(p.stdout.splitlines(), err[:-1])
+        self.assertEqual(p.stderr.splitlines(), err[-1:])
+        dash = run(args + ["--csv", "-"])
+        self.assertEqual((dash.stdout, dash.stderr), (alone.stdout, alone.stderr))
+
+
+class Errors(unittest.TestCase):
+    """Each bad input: one line on stderr naming it, status 2, nothing on stdout and no
+    file left behind."""
+
+    F = ["--cycle", "1", "--at", "2.5"]
+    CASES = [
+        (["--cycle", "0", "--at", "2.5", "--follow", "3"], "'0' is not a period from 1 to 32"),
+        (["--cycle", "33", "--at", "2.5", "--follow", "3"], "'33' is not a period"),
+        (F + ["--follow", "2.5"], "--follow: c = 2.5 is the start's own"),
+        (F + ["--follow", "20.02"], "--follow: '20.02' is not a c from 1.999 to 20.01"),
+        (F + ["--follow", "x"], "--follow: 'x' is not a c"),
+        (F + ["--follow", "0.2", "--along", "a"], "--follow: a = 0.2 is the start's own"),
+        (F + ["--follow", "0.6", "--along", "b"], "'0.6' is not a value of b from 0.01 to 0.5"),
+        (F + ["--follow", "3", "--along", "d"], "--along: 'd' is not c, a or b"),
+        (F + ["--follow", "3", "--along", "ab"], "--along: 'ab' is not c, a or b"),
+        (["--along", "a"], "--along goes with --follow"),
+        (["--follow", "3"], "--follow needs --cycle P and --at C"),
+        (["--cycle", "1", "--follow", "3", "2.5"], "--follow needs --cycle P and --at C"),
+        (["--at", "2.5", "--follow", "3"], "--follow needs --cycle P and --at C"),
+        (["--cycle", "1", "--at", "2.5", "3", "--follow", "4"], "--follow needs one c after --at"),
+        (F + ["--follow", "3", "--png", "x.png"], "--follow takes no diagram or plane options"),
+        (F + ["--follow", "3", "--from", "3"], "--follow takes no diagram or plane options"),
+        (F + ["--follow", "3", "--plane", "a"], "--follow takes no diagram or plane options"),
+        (F + ["--follow", "3", "--top", "0.3"], "--follow takes no diagram or plane options"),
+        (F + ["--follow", "3", "--resume", "ck"], "--follow takes no diagram or plane options"),
+        (F + ["--follow", "3", "--curve", "fold"], "--follow and --curve are two forms"),
+        (F + ["--curve", "hopf", "--plane", "a"], "--curve: 'hopf' is not doubling or fold"),
+        (F + ["--curve", "fold"], "--curve needs --plane a|b"),
+        (F + ["--curve", "fold", "--plane", "a", "--rows", "5"],
+         "--curve takes no diagram or plane options but --plane, --bottom, --top and --csv"),
+        (F + ["--curve", "fold", "--plane", "a", "--columns", "5"], "--curve takes no diagram"),
+        (F + ["--curve", "doubling", "--plane", "a", "--bottom", "0.3", "--top", "0.25"],
+         "--bottom must be below --top"),
+        (F + ["--curve", "doubling", "--plane", "b", "--top", "0.6"],
+         "--top: '0.6' is not a value of b"),
+        (F + ["--curve", "doubling", "--plane", "a", "--bottom", "0.25"],
+         "--curve starts at a = 0.2, which is not within --bottom 0.25 and --top 0.35"),
+        (F + ["--curve", "fold", "--plane", "a", "--csv", "x.csv"],
+         "c = 2.5: the 1-cycle's branch in c passes no fold"),
+        (["--cycle", "1", "--at", "8", "--follow", "9", "--csv", "x.csv"],
+         "c = 8: Newton's method finds no 1-cycle"),
+        (["--cycle", "1", "--at", "8", "--curve", "doubling", "--plane", "a"],
+         "c = 8: Newton's method finds no 1-cycle"),
+        (F + ["--follow", "3", "--csv", "adir"], "adir: Is a directory"),
+    ]
+
+    def test_errors(self):
+        for args, words in self.CASES:
+            with self.subTest(args=args), tempfile.TemporaryDirectory() as d:
+                os.mkdir(os.path.join(d, "adir"))
+                p = run(args, cwd=d)
+                self.assertEqual(p.returncode, 2, said(p))
+                self.assertEqual(p.stdout, "", said(p))
+                self.assertRegex(p.stderr, r"^%s: [^\n]*\n$" % ME, said(p))
+                self.assertIn(words, p.stderr)
+                self.assertEqual(sorted(os.listdir(d)), ["adir"], "left behind")
+
+    def test_the_mpi_command_refuses_both(self):
+        mpi = os.environ.get("ROESSLER_ORBITS_MPI")
+        if not mpi:
+            self.skipTest("no roessler-orbits-mpi built")
+        for form in (["--follow", "3"], ["--curve", "doubling", "--plane", "a"]):
+            with self.subTest(form=form):
+                p = subprocess.run([os.environ.get("MPIEXEC") or "mpirun", "--allow-run-as-root",
+                                    "--oversubscribe", "-np", "1", mpi] + self.F + form,
+                                   capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                                   timeout=120)
+                self.assertNotEqual(p.returncode, 0, p)
+                self.assertIn("roessler-orbits-mpi: --follow and --curve run on one machine",
+                              p.stderr)
+
+    def test_help_lists_the_forms(self):
+        p = run(["--help"])
+        self.assertEqual(p.returncode, 0, said(p))
+        for words in ("--follow V", "--along c|a|b", "--curve doubling|fold"):
+            self.assertIn(words, p.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
