@@ -5,7 +5,6 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "orbits/numbers/cycles.h"
 #include "orbits/numbers/section.h"
 
 // Returns how far the section point (x, z) is from the nearer state at rest of (a, b, c),
@@ -67,7 +66,7 @@ int newtonstep(newton *nw, bool ok, double fx, double fz, const double j[2][2], 
 }
 
 // Runs Newton's method nw to its end.
-static bool solve(newton nw, cycle *cy)
+static bool runnewton(newton nw, cycle *cy)
 {
     for (;;) {
         double fx, fz, j[2][2];
@@ -80,12 +79,13 @@ static bool solve(newton nw, cycle *cy)
 
 bool findcycle(double a, double b, double c, int p, double x, double z, cycle *cy)
 {
-    return solve(newton{a, b, c, p, x, z, 0, 0, false}, cy);
+    return runnewton(newton{a, b, c, p, x, z, 0, 0, false}, cy);
 }
 
 bool findjob(const cyclejob *job, cycle *cy)
 {
-    return solve(newton{job->a, job->b, job->c, job->p, job->x, job->z, 0, 0, job->attracting}, cy);
+    return runnewton(newton{job->a, job->b, job->c, job->p, job->x, job->z, 0, 0, job->attracting},
+                     cy);
 }
 
 bool stable(const cycle *cy) { return std::fabs(cy->m1) < 1 && std::fabs(cy->m2) < 1; }

@@ -12,8 +12,8 @@
 
 #include "app/params.h"
 #include "orbits/numbers/cycle.h"
-#include "orbits/numbers/cycles.h"
 #include "orbits/numbers/orbit.h"
+#include "orbits/numbers/searches.h"
 #include "orbits/numbers/section.h"
 #include "orbits/numbers/threads.h"
 

@@ -8,7 +8,7 @@
 #include "app/params.h"
 #include "trajectory/model.h"
 
-using tangent = dual<double, vec4>;
+using tangent = dual<double, v4>;
 
 // Returns a state of the attractor's size and a c of the viewer's range.
 static void randomstate(std::mt19937_64 *g, double s[3], double *c)
@@ -26,8 +26,7 @@ TEST(Dual, ValueIsTheDoubleStep)
     for (int i = 0; i < 10000; i++) {
         double s[3], c, d[3];
         randomstate(&g, s, &c);
-        tangent u[3] = {
-            {s[0], vec4{1, 0, 0, 0}}, {s[1], vec4{0, 1, 0, 0}}, {s[2], vec4{0, 0, 1, 0}}};
+        tangent u[3] = {{s[0], v4{1, 0, 0, 0}}, {s[1], v4{0, 1, 0, 0}}, {s[2], v4{0, 0, 1, 0}}};
         tangent w[3];
         rk4(a0, b0, c, u[0], u[1], u[2], &w[0], &w[1], &w[2]);
         c0 = c;
@@ -48,8 +47,7 @@ TEST(Dual, DerivativesAreTheStepsJacobian)
     for (int i = 0; i < 1000; i++) {
         double s[3], c;
         randomstate(&g, s, &c);
-        tangent u[3] = {
-            {s[0], vec4{1, 0, 0, 0}}, {s[1], vec4{0, 1, 0, 0}}, {s[2], vec4{0, 0, 1, 0}}};
+        tangent u[3] = {{s[0], v4{1, 0, 0, 0}}, {s[1], v4{0, 1, 0, 0}}, {s[2], v4{0, 0, 1, 0}}};
         tangent w[3];
         rk4(a0, b0, c, u[0], u[1], u[2], &w[0], &w[1], &w[2]);
         for (int j = 0; j < 3; j++) {

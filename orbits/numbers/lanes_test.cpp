@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "orbits/numbers/cycles.h"
 #include "orbits/numbers/orbit.h"
+#include "orbits/numbers/searches.h"
 #include "orbits/numbers/section.h"
 #include "orbits/numbers/simd.h"
 #include "trajectory/model.h"

@@ -1,12 +1,13 @@
 // From watching to solving: candidates first, then a cycle for each until one holds. A
 // search asks for one cycle at a time, so that many searches can have theirs found at
-// once (orbits/numbers/cycles.h).
+// once (orbits/numbers/searches.h).
 
 #include "orbits/numbers/period.h"
 
 #include <cmath>
 
 #include "orbits/numbers/orbit.h"
+#include "orbits/numbers/searches.h"
 #include "orbits/numbers/section.h"
 
 // Returns whether the maxima xm[0...n-1] close in on a repeat after p: each maximum's

@@ -19,7 +19,7 @@ constexpr double orthotime = 0.1; // model time between two orthonormalisations
 
 // Makes the tangent vectors of u orthonormal again, by Gram-Schmidt, adding the log of
 // each one's length, less its parts along those before it, to its sum.
-static void orthonormalise(dual<double, vec4> u[3], double sum[3])
+static void orthonormalise(dual<double, v4> u[3], double sum[3])
 {
     for (int i = 0; i < 3; i++) {
         for (int j = 0; j < i; j++) {
@@ -44,13 +44,13 @@ bool lyapunovs(double a, double b, double c, double x, double y, double z, doubl
     const long per = std::lround(1 / orthotime);   // orthonormalisations in a unit of time
     const long units = std::lround(time);
     // x, y and z, each with its component of the three tangent vectors (the fourth unused)
-    dual<double, vec4> u[3] = {{x, vec4{1, 0, 0, 0}}, {y, vec4{0, 1, 0, 0}}, {z, vec4{0, 0, 1, 0}}};
+    dual<double, v4> u[3] = {{x, v4{1, 0, 0, 0}}, {y, v4{0, 1, 0, 0}}, {z, v4{0, 0, 1, 0}}};
     double sum[3] = {0, 0, 0}, xsum = 0;
     s->running = 0, s->half = 0;
     for (long k = 1; k <= units; k++) {
         for (long q = 0; q < per; q++) {
             for (long n = 0; n < every; n++) {
-                dual<double, vec4> w[3];
+                dual<double, v4> w[3];
                 rk4(a, b, c, u[0], u[1], u[2], &w[0], &w[1], &w[2]);
                 double fx0 = -u[1].v - u[2].v, fx1 = -w[1].v - w[2].v; // x' at both ends
                 xsum += h / 2 * (u[0].v + w[0].v) + h * h / 12 * (fx0 - fx1);
