@@ -143,7 +143,7 @@ static void cyclework(int t, void *arg)
         double a = rows.o->a, b = rows.o->b;
         orbit o = startat(a, b, rows.c[i], startx, 0, 0);
         settle(&o, firstsettle);
-        rows.escaped[i] = !(std::fabs(o.x) + std::fabs(o.y) + std::fabs(o.z) < escapesize);
+        rows.escaped[i] = escaped(o.x, o.y, o.z);
         rows.found[i] =
             !rows.escaped[i] && nearestcycle(a, b, rows.c[i], rows.p, o.x, o.y, o.z, &rows.cy[i]);
         tick();

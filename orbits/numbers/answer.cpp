@@ -13,8 +13,7 @@ int analyse(double a, double b, double c, double *xm, int n, int parts, answer *
     settle(&o, firstsettle);
     int found = maxima(&o, xm, n);
     *an = answer{};
-    if (!(std::fabs(o.x) + std::fabs(o.y) + std::fabs(o.z) < escapesize) ||
-        !lyapunovs(a, b, c, o.x, o.y, o.z, lyaptime, parts, &an->sp)) {
+    if (escaped(o.x, o.y, o.z) || !lyapunovs(a, b, c, o.x, o.y, o.z, lyaptime, parts, &an->sp)) {
         an->period = escapes;
         return found;
     }

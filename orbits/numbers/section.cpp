@@ -14,15 +14,17 @@
 #include "orbits/numbers/orbit.h"
 #include "trajectory/model.h"
 
+namespace {
+
 // The value of a number, and a constant in the number type of another.
-static double val(double v) { return v; }
-static double val(const tangent &v) { return v.v; }
-static double lift(double, double v) { return v; }
-static tangent lift(const tangent &, double v) { return constant<double, v2>(v); }
+double val(double v) { return v; }
+double val(const tangent &v) { return v.v; }
+double lift(double, double v) { return v; }
+tangent lift(const tangent &, double v) { return constant<double, v2>(v); }
 
 // Returns the cubic through w0 and w1 with slopes d0 and d1 (per step) at the two ends
 // of a step, at t steps from the first (Hermite).
-template <class T, class S> static T hermite(T w0, T d0, T w1, T d1, S t)
+template <class T, class S> T hermite(T w0, T d0, T w1, T d1, S t)
 {
     S t2 = t * t, t3 = t2 * t;
     return (2.0 * t3 - 3.0 * t2 + 1.0) * w0 + (t3 - 2.0 * t2 + t) * d0 +
@@ -30,19 +32,21 @@ template <class T, class S> static T hermite(T w0, T d0, T w1, T d1, S t)
 }
 
 // Returns the slope of that cubic, per step, at t.
-static double slope(double w0, double d0, double w1, double d1, double t)
+double slope(double w0, double d0, double w1, double d1, double t)
 {
     return (6 * t * t - 6 * t) * w0 + (3 * t * t - 4 * t + 1) * d0 + (-6 * t * t + 6 * t) * w1 +
            (3 * t * t - 2 * t) * d1;
 }
 
 // Returns the integral of that cubic from 0 to t, in steps.
-static double area(double w0, double d0, double w1, double d1, double t)
+double area(double w0, double d0, double w1, double d1, double t)
 {
     double t2 = t * t, t3 = t2 * t, t4 = t3 * t;
     return (t - t3 + t4 / 2) * w0 + (t2 / 2 - 2 * t3 / 3 + t4 / 4) * d0 + (t3 - t4 / 2) * w1 +
            (t4 / 4 - t3 / 3) * d1;
 }
+
+} // namespace
 
 template <class T>
 void crossingwithin(double a, double b, double c, const T u0[3], const T u1[3], long n,
@@ -76,12 +80,13 @@ template void crossingwithin<tangent>(double a, double b, double c, const tangen
                                       const tangent u1[3], long n, double xintegral, tangent *xo,
                                       tangent *zo, returned *r);
 
+namespace {
+
 // Follows the orbit of (a, b, c) from (x, y, z) to its p-th crossing of the section and
 // stores the crossing in *xo, *zo and its time in *r. Each step's arithmetic is that of
 // the kernels of many returns at once (orbits/numbers/searches.cpp): keep the two alike.
 template <class T>
-static bool tocrossing(double a, double b, double c, int p, T x, T y, T z, T *xo, T *zo,
-                       returned *r)
+bool tocrossing(double a, double b, double c, int p, T x, T y, T z, T *xo, T *zo, returned *r)
 {
     const long quiet = std::lround(quiettime / h);
     int found = 0;
@@ -105,6 +110,8 @@ static bool tocrossing(double a, double b, double c, int p, T x, T y, T z, T *xo
     }
     return false;
 }
+
+} // namespace
 
 bool tosection(double a, double b, double c, double x, double y, double z, double *xo, double *zo)
 {
