@@ -96,9 +96,7 @@ template <class V, int K> struct chains {
         V x[K], y[K], z[K], x1[K], c[K]; // the state, x a step before, and each lane's c
         V x2[K];                         // over the step just taken, x two steps before
     };
-    struct lanes {
-        state s;
-        long deadline[K * W];
+    struct lanes : lanebase<state, K * W> {
         chain ch[K * W];
         queue done;
     };

@@ -28,9 +28,7 @@ template <class V, int K> struct steps {
     struct state {
         V a[K], b[K], c[K], x[K], y[K], z[K];
     };
-    struct lanes {
-        state s;
-        long deadline[K * W];
+    struct lanes : lanebase<state, K * W> {
         int orbit[K * W]; // the orbit of each lane, or -1
     };
 

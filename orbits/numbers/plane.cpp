@@ -136,9 +136,7 @@ template <class V, int K> struct points {
         V x[K], y[K], z[K], tx[K], ty[K], tz[K], x1[K], a[K], b[K], c[K]; // the orbit, its tangent
         V x2[K]; // over the step just taken, x two steps before
     };
-    struct lanes {
-        state s;
-        long deadline[K * W];
+    struct lanes : lanebase<state, K * W> {
         chain ch[K * W];
         queue q;
     };

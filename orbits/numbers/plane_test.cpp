@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "orbits/numbers/simd.h"
+#include "orbits/numbers/simdtest.h"
 
 namespace {
 
@@ -58,25 +59,18 @@ TEST(Plane, LanesAreEachChainAlone)
         EXPECT_EQ(alone.at[j * testgrid.columns + 2].period, 2); // c = 3.5
         EXPECT_EQ(alone.at[j * testgrid.columns + 0].lyap, 0);   // along a cycle, exactly
     }
-    for (int s = 0; s < simds; s++) {
-        if (!simdruns(s))
-            continue;
-        usesimd(s);
-        for (int threads : {1, 2}) {
-            SCOPED_TRACE(testing::Message() << simdname(s) << ", " << threads << " threads");
-            reset(&many);
-            plane(&testgrid, 0, chains, threads, record, &many);
-            for (int i = 0; i < testgrid.columns * testgrid.rows; i++) {
-                const planepoint &p = many.at[i], &q = alone.at[i];
-                SCOPED_TRACE(testing::Message() << "point " << q.k << ", " << q.j);
-                ASSERT_EQ(many.count[i], 1);
-                ASSERT_EQ(p.k, q.k);
-                ASSERT_EQ(p.j, q.j);
-                ASSERT_TRUE(samebits(p.a, q.a) && samebits(p.b, q.b) && samebits(p.c, q.c));
-                ASSERT_EQ(p.period, q.period);
-                ASSERT_TRUE(samebits(p.lyap, q.lyap)) << p.lyap << " against " << q.lyap;
-            }
+    oneverysimd([&](int threads) {
+        reset(&many);
+        plane(&testgrid, 0, chains, threads, record, &many);
+        for (int i = 0; i < testgrid.columns * testgrid.rows; i++) {
+            const planepoint &p = many.at[i], &q = alone.at[i];
+            SCOPED_TRACE(testing::Message() << "point " << q.k << ", " << q.j);
+            ASSERT_EQ(many.count[i], 1);
+            ASSERT_EQ(p.k, q.k);
+            ASSERT_EQ(p.j, q.j);
+            ASSERT_TRUE(samebits(p.a, q.a) && samebits(p.b, q.b) && samebits(p.c, q.c));
+            ASSERT_EQ(p.period, q.period);
+            ASSERT_TRUE(samebits(p.lyap, q.lyap)) << p.lyap << " against " << q.lyap;
         }
-    }
-    usesimd(-1);
+    });
 }

@@ -8,8 +8,7 @@
 //   work                       what the threads of one call share
 //   state                      the kernel's vectors: copied into registers for every
 //                              stretch of steps between two deadlines
-//   lanes                      what each lane does, with long deadline[K * width<V>]:
-//                              the step at which lane i's due hook runs (LONG_MAX: never)
+//   lanes                      what each lane does, derived from lanebase<state, K * W>
 //   open(b, w)                 before the first job: b's state and queues for w
 //   take(b, s, w, i, now)      gives lane i its first job; returns whether it has one
 //   step(s, g)                 steps vector g; returns its lanes with an event, a bit
@@ -27,6 +26,13 @@
 
 #include "orbits/numbers/lanes.h"
 #include "orbits/numbers/simd.h"
+
+// What the scheduler keeps of a kernel between two stretches of steps: its vectors, and the
+// step at which each lane's due hook runs (LONG_MAX: never). A kind's lanes add their own.
+template <class S, int L> struct lanebase {
+    S s;
+    long deadline[L];
+};
 
 // Runs the jobs of w in the lanes of K vectors of V until every lane is idle.
 template <template <class, int> class J, class V, int K>

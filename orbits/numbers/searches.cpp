@@ -58,9 +58,7 @@ template <class V, int K> struct searches {
         V xint0[K];           // the integral of x before it
         unsigned escaped[K];  // and its lanes that escaped
     };
-    struct lanes {
-        state s;
-        long deadline[K * W];
+    struct lanes : lanebase<state, K * W> {
         searchlane sl[K * W];
     };
 
