@@ -37,7 +37,7 @@ struct diagramwork {
 
 constexpr int maxbatch = 256; // the most columns whose periods are solved together
 
-// A column that is done but for its period, and the search for it.
+// A column that is done but for its period, and where its orbit ended.
 struct pending {
     column col;
     int chain;

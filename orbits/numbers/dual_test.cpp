@@ -10,13 +10,17 @@
 
 using tangent = dual<double, v4>;
 
+namespace {
+
 // Returns a state of the attractor's size and a c of the viewer's range.
-static void randomstate(std::mt19937_64 *g, double s[3], double *c)
+void randomstate(std::mt19937_64 *g, double s[3], double *c)
 {
     std::uniform_real_distribution<double> u(-1, 1);
     s[0] = 10 * u(*g), s[1] = 10 * u(*g), s[2] = 5 + 5 * u(*g);
     *c = 11 + 9 * u(*g);
 }
+
+} // namespace
 
 // Over dual numbers the step's value is the double step, bit for bit: the viewer's own
 // rng for its c0, and the model's step for any c.

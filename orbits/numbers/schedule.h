@@ -17,8 +17,11 @@
 //   due(b, s, w, i, now)       lane i's deadline is now
 //   close(b, w)                after the last job: hands on what is left
 //
-// event and due return false when the lane has just run out of jobs, and true otherwise.
-// Hooks are always inlined into the kernel, which is compiled for each instruction set.
+// now counts the kernel's steps: a step's events come at the now it ends, a deadline at the
+// now it names. event and due return false when the lane has just run out of jobs, and
+// true otherwise. The kernel is compiled for each instruction set with its hooks inlined
+// into it; mark step always_inline, since the AVX-512 tests it calls (lanes.h) are inlined
+// only into a caller compiled for AVX-512, and out of line they cost more than the step.
 // To add a kind, write those hooks and call inlanes<kind, ...>(simdused(), w); start with
 // runlanes.
 
