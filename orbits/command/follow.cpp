@@ -55,8 +55,7 @@ static cycle startcycle(double a, double b, double c, int p, const char *text)
     orbit o = startat(a, b, c, startx, 0, 0);
     settle(&o, firstsettle);
     cycle cy;
-    if (!(std::fabs(o.x) + std::fabs(o.y) + std::fabs(o.z) < escapesize) ||
-        !nearestcycle(a, b, c, p, o.x, o.y, o.z, &cy)) {
+    if (escaped(o.x, o.y, o.z) || !nearestcycle(a, b, c, p, o.x, o.y, o.z, &cy)) {
         char msg[96];
         snprintf(msg, sizeof msg, "c = %.40s: Newton's method finds no %d-cycle", text, p);
         fail(msg);

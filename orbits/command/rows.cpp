@@ -96,7 +96,7 @@ void cyclework(int t, void *arg)
         double a = v->o->a, b = v->o->b;
         orbit o = startat(a, b, v->c[i], startx, 0, 0);
         settle(&o, firstsettle);
-        v->escaped[i] = !(std::fabs(o.x) + std::fabs(o.y) + std::fabs(o.z) < escapesize);
+        v->escaped[i] = escaped(o.x, o.y, o.z);
         v->found[i] =
             !v->escaped[i] && nearestcycle(a, b, v->c[i], v->o->p, o.x, o.y, o.z, &v->cy[i]);
         if (v->found[i] && v->o->prove)

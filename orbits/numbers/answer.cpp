@@ -20,7 +20,7 @@ int analyse(double a, double b, double c, double *xm, int n, int parts, answer *
     int found = 0;
     for (int run = 0; run <= extraruns; run++) {
         found = maxima(&o, xm, n);
-        if (!(std::fabs(o.x) + std::fabs(o.y) + std::fabs(o.z) < escapesize) ||
+        if (escaped(o.x, o.y, o.z) ||
             !lyapunovs(a, b, c, o.x, o.y, o.z, lyaptime, parts, &an->sp)) {
             an->period = escapes;
             return found;

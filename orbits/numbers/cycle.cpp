@@ -5,13 +5,14 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "orbits/numbers/cycles.h"
 #include "orbits/numbers/section.h"
+
+namespace {
 
 // Returns how far the section point (x, z) is from the nearer state at rest of (a, b, c),
 // x = (c -+ sqrt(c^2 - 4ab)) / 2, z = x / a, where every return map has a fixed point of no
 // extent; infinity when there is none.
-static double fromrest(double a, double b, double c, double x, double z)
+double fromrest(double a, double b, double c, double x, double z)
 {
     double d = c * c - 4 * a * b, nearest = INFINITY;
     for (double s : {-1.0, 1.0}) {
@@ -23,10 +24,12 @@ static double fromrest(double a, double b, double c, double x, double z)
 }
 
 // Returns whether the section point (x, z) is a state at rest of (a, b, c).
-static bool atrest(double a, double b, double c, double x, double z)
+bool atrest(double a, double b, double c, double x, double z)
 {
     return fromrest(a, b, c, x, z) < 1e-6 * (1 + std::fabs(x) + std::fabs(z));
 }
+
+} // namespace
 
 int newtonstep(newton *nw, bool ok, double fx, double fz, const double j[2][2], const returned *r,
                cycle *cy)
@@ -66,8 +69,10 @@ int newtonstep(newton *nw, bool ok, double fx, double fz, const double j[2][2], 
     return 0;
 }
 
+namespace {
+
 // Runs Newton's method nw to its end.
-static bool solve(newton nw, cycle *cy)
+bool runnewton(newton nw, cycle *cy)
 {
     for (;;) {
         double fx, fz, j[2][2];
@@ -78,14 +83,17 @@ static bool solve(newton nw, cycle *cy)
     }
 }
 
+} // namespace
+
 bool findcycle(double a, double b, double c, int p, double x, double z, cycle *cy)
 {
-    return solve(newton{a, b, c, p, x, z, 0, 0, false}, cy);
+    return runnewton(newton{a, b, c, p, x, z, 0, 0, false}, cy);
 }
 
 bool findjob(const cyclejob *job, cycle *cy)
 {
-    return solve(newton{job->a, job->b, job->c, job->p, job->x, job->z, 0, 0, job->attracting}, cy);
+    return runnewton(newton{job->a, job->b, job->c, job->p, job->x, job->z, 0, 0, job->attracting},
+                     cy);
 }
 
 bool stable(const cycle *cy) { return std::fabs(cy->m1) < 1 && std::fabs(cy->m2) < 1; }

@@ -21,6 +21,19 @@ struct cycle {
 // state at rest. p is 1...maxcycle.
 bool findcycle(double a, double b, double c, int p, double x, double z, cycle *cy);
 
+// A cycle to find: findcycle's arguments.
+struct cyclejob {
+    double a, b, c;
+    int p;
+    double x, z;
+    bool attracting; // only an attracting cycle is wanted: give up on one that repels
+};
+
+// Finds the cycle of job as findcycle does, giving up early, when job asks only for an
+// attracting one, once Newton's method is near a cycle that repels: one search alone, as
+// each lane of findcycles (orbits/numbers/searches.h) runs it.
+bool findjob(const cyclejob *job, cycle *cy);
+
 // One solve by Newton's method in progress: its cycle's parameters and p, where it is now,
 // its iterations so far and how far its first return missed.
 struct newton {

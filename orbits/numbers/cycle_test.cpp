@@ -7,13 +7,17 @@
 #include "orbits/numbers/orbit.h"
 #include "orbits/numbers/section.h"
 
+namespace {
+
 // Returns c's orbit after the usual transient from the usual start.
-static orbit settled(double c)
+orbit settled(double c)
 {
     orbit o = startat(a0, b0, c, startx, 0, 0);
     settle(&o, firstsettle);
     return o;
 }
+
+} // namespace
 
 // The 1-cycle of c = 5.7, unstable inside the chaos: time 5.881088 and multiplier
 // -2.403954, as published tables of this system's cycles give them; the smaller

@@ -33,6 +33,8 @@ TEST(Diagram, ChainsCoverTheColumns)
     }
 }
 
+namespace {
+
 constexpr int testcolumns = 80; // more than maxchains: some chains hold two columns
 
 struct seen {
@@ -43,7 +45,7 @@ struct seen {
     column cols[testcolumns];
 };
 
-static void reset(seen *s)
+void reset(seen *s)
 {
     s->inorder = true;
     for (int &c : s->count)
@@ -52,7 +54,7 @@ static void reset(seen *s)
         l = -1;
 }
 
-static void record(const column *col, int chain, void *arg)
+void record(const column *col, int chain, void *arg)
 {
     seen *s = static_cast<seen *>(arg);
     std::lock_guard<std::mutex> g(s->lock);
@@ -64,7 +66,7 @@ static void record(const column *col, int chain, void *arg)
 }
 
 // Holds the columns of two runs to each other, bit for bit.
-static void same(const seen &a, const seen &b, int n)
+void same(const seen &a, const seen &b, int n)
 {
     for (int k = 0; k < n; k++) {
         SCOPED_TRACE(testing::Message() << "column " << k);
@@ -76,6 +78,8 @@ static void same(const seen &a, const seen &b, int n)
             ASSERT_EQ(b.cols[k].xm[i], a.cols[k].xm[i]) << "maximum " << i;
     }
 }
+
+} // namespace
 
 // Every column once, in order within its chain, whatever the threads; and the first
 // column of every chain is settled as a single orbit of its c would be, so that a zoomed

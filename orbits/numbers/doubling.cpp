@@ -12,14 +12,16 @@
 
 #include "app/params.h"
 #include "orbits/numbers/cycle.h"
-#include "orbits/numbers/cycles.h"
 #include "orbits/numbers/orbit.h"
+#include "orbits/numbers/searches.h"
 #include "orbits/numbers/section.h"
 #include "orbits/numbers/threads.h"
 
+namespace {
+
 // Returns (1 + m1)(1 + m2) for the multipliers m1 and m2 of the cycle, positive while
 // neither has passed -1.
-static double atminus1(const cycle *cy) { return (1 + cy->m1) * (1 + cy->m2); }
+double atminus1(const cycle *cy) { return (1 + cy->m1) * (1 + cy->m2); }
 
 // One search for where a p-cycle doubles. It asks for one cycle at a time, so that many
 // searches can have theirs found at once; doubling below runs one on its own.
@@ -35,11 +37,11 @@ struct search {
 };
 
 // Ends the search with what it found.
-static void end(search *s, double found) { s->stage = search::done, s->found = found; }
+void end(search *s, double found) { s->stage = search::done, s->found = found; }
 
 // Starts the search for the doubling of the p-cycle near (x, y, z) at c, within span.
-static void startsearch(search *s, double a, double b, double c, int p, double x, double y,
-                        double z, double span)
+void startsearch(search *s, double a, double b, double c, int p, double x, double y, double z,
+                 double span)
 {
     *s = search{};
     s->a = a, s->b = b, s->c = c, s->p = p, s->span = span, s->stage = search::start;
@@ -48,7 +50,7 @@ static void startsearch(search *s, double a, double b, double c, int p, double x
 }
 
 // Moves on to halving the bracket, or ends there.
-static void halving(search *s)
+void halving(search *s)
 {
     if (s->stage != search::halve) {
         if ((s->ghi > 0) == (s->glo > 0))
@@ -65,7 +67,7 @@ static void halving(search *s)
 }
 
 // Returns whether the search wants a cycle found next, and then which in *job.
-static bool wants(search *s, cyclejob *job)
+bool wants(search *s, cyclejob *job)
 {
     double c = 0, x = s->ux, z = s->uz;
     switch (s->stage) {
@@ -97,7 +99,7 @@ static bool wants(search *s, cyclejob *job)
 }
 
 // Takes what the cycle asked for gave: found, and then *cy.
-static void took(search *s, bool found, const cycle *cy)
+void took(search *s, bool found, const cycle *cy)
 {
     double g = found ? atminus1(cy) : NAN;
     switch (s->stage) {
@@ -150,6 +152,8 @@ static void took(search *s, bool found, const cycle *cy)
     }
 }
 
+} // namespace
+
 double doubling(double a, double b, double c, int p, double x, double y, double z, double span)
 {
     search s;
@@ -162,17 +166,21 @@ double doubling(double a, double b, double c, int p, double x, double y, double 
     return s.found;
 }
 
-static bool firstcycle(void *arg, int i, cyclejob *job)
+namespace {
+
+bool firstcycle(void *arg, int i, cyclejob *job)
 {
     return wants(&static_cast<search *>(arg)[i], job);
 }
 
-static bool nextcycle(void *arg, int i, bool found, const cycle *cy, cyclejob *job)
+bool nextcycle(void *arg, int i, bool found, const cycle *cy, cyclejob *job)
 {
     search *s = &static_cast<search *>(arg)[i];
     took(s, found, cy);
     return wants(s, job);
 }
+
+} // namespace
 
 int doublings(double a, double b, const columnend *ends, int n, double from, double to, int threads,
               double *c, int *p)

@@ -6,9 +6,11 @@
 
 #include "orbits/numbers/orbit.h"
 
+namespace {
+
 // Returns the state of c's orbit after the usual transient from the usual start, and
 // after one more maximum when second is set (the other point of a period-2 orbit).
-static orbit settled(double c, bool second = false)
+orbit settled(double c, bool second = false)
 {
     orbit o = startat(a0, b0, c, startx, 0, 0);
     settle(&o, firstsettle);
@@ -17,6 +19,8 @@ static orbit settled(double c, bool second = false)
         peaks += stepmax(&o, &xm);
     return o;
 }
+
+} // namespace
 
 // The first two period doublings, against SciPy: DOP853 at rtol 1e-11 with the
 // variational equations, the multiplier of the return map through x' = 0 passing -1

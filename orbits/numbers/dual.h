@@ -8,13 +8,14 @@
 
 #include <type_traits>
 
+#include "orbits/numbers/vectors.h"
+
 template <class T, class D> struct dual {
     T v; // the value
     D d; // its derivatives
 };
 
-typedef double vec2 __attribute__((vector_size(16))); // two directions
-typedef double vec4 __attribute__((vector_size(32))); // three or four directions
+// The derivatives along two directions are a v2, along three or four a v4.
 
 // The type of the value, as the type of a constant beside a dual: a double converts to
 // it, rather than deciding it.

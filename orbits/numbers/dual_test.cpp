@@ -8,15 +8,19 @@
 #include "app/params.h"
 #include "trajectory/model.h"
 
-using tangent = dual<double, vec4>;
+using tangent = dual<double, v4>;
+
+namespace {
 
 // Returns a state of the attractor's size and a c of the viewer's range.
-static void randomstate(std::mt19937_64 *g, double s[3], double *c)
+void randomstate(std::mt19937_64 *g, double s[3], double *c)
 {
     std::uniform_real_distribution<double> u(-1, 1);
     s[0] = 10 * u(*g), s[1] = 10 * u(*g), s[2] = 5 + 5 * u(*g);
     *c = 11 + 9 * u(*g);
 }
+
+} // namespace
 
 // Over dual numbers the step's value is the double step, bit for bit: the viewer's own
 // rng for its c0, and the model's step for any c.
@@ -26,8 +30,7 @@ TEST(Dual, ValueIsTheDoubleStep)
     for (int i = 0; i < 10000; i++) {
         double s[3], c, d[3];
         randomstate(&g, s, &c);
-        tangent u[3] = {
-            {s[0], vec4{1, 0, 0, 0}}, {s[1], vec4{0, 1, 0, 0}}, {s[2], vec4{0, 0, 1, 0}}};
+        tangent u[3] = {{s[0], v4{1, 0, 0, 0}}, {s[1], v4{0, 1, 0, 0}}, {s[2], v4{0, 0, 1, 0}}};
         tangent w[3];
         rk4(a0, b0, c, u[0], u[1], u[2], &w[0], &w[1], &w[2]);
         c0 = c;
@@ -48,8 +51,7 @@ TEST(Dual, DerivativesAreTheStepsJacobian)
     for (int i = 0; i < 1000; i++) {
         double s[3], c;
         randomstate(&g, s, &c);
-        tangent u[3] = {
-            {s[0], vec4{1, 0, 0, 0}}, {s[1], vec4{0, 1, 0, 0}}, {s[2], vec4{0, 0, 1, 0}}};
+        tangent u[3] = {{s[0], v4{1, 0, 0, 0}}, {s[1], v4{0, 1, 0, 0}}, {s[2], v4{0, 0, 1, 0}}};
         tangent w[3];
         rk4(a0, b0, c, u[0], u[1], u[2], &w[0], &w[1], &w[2]);
         for (int j = 0; j < 3; j++) {

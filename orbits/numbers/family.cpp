@@ -15,7 +15,7 @@
 
 namespace {
 
-using along4 = dual<double, vec4>;     // derivatives in x, z and two parameters
+using along4 = dual<double, v4>;       // derivatives in x, z and two parameters
 using nested = dual<tangent, tangent>; // in (x, z), and all of that along one direction
 
 // A double beside a dual of duals: the same operation on the value, as beside a double.
@@ -33,8 +33,8 @@ inline dual<T, D> operator*(const dual<T, D> &a, double s)
 
 double val(const along4 &v) { return v.v; }
 double val(const nested &v) { return v.v.v; }
-along4 lift(const along4 &, double v) { return constant<double, vec4>(v); }
-nested lift(const nested &, double v) { return nested{constant<double, vec2>(v), tangent{}}; }
+along4 lift(const along4 &, double v) { return constant<double, v4>(v); }
+nested lift(const nested &, double v) { return nested{constant<double, v2>(v), tangent{}}; }
 
 // The cubic through w0 and w1 with slopes d0 and d1 per step, at t steps (Hermite), and
 // its slope and integral over plain doubles: section.cpp's.
@@ -56,11 +56,6 @@ double area(double w0, double d0, double w1, double d1, double t)
     double t2 = t * t, t3 = t2 * t, t4 = t3 * t;
     return (t - t3 + t4 / 2) * w0 + (t2 / 2 - 2 * t3 / 3 + t4 / 4) * d0 + (t3 - t4 / 2) * w1 +
            (t4 / 4 - t3 / 3) * d1;
-}
-
-bool escaped(double x, double y, double z)
-{
-    return !(std::fabs(x) + std::fabs(y) + std::fabs(z) < escapesize);
 }
 
 // The crossing within the step from u0 to u1, the n-th: section.cpp's, with the slopes at
@@ -133,8 +128,8 @@ bool returnin(const double q[3], int p, double x, double z, const int k[2], mapp
     // lanes: x, z, q[k[0]], q[k[1]]
     along4 qq[3];
     for (int i = 0; i < 3; i++)
-        qq[i] = along4{q[i], vec4{0, 0, i == k[0] ? 1.0 : 0, i == k[1] ? 1.0 : 0}};
-    along4 dx = {x, vec4{1, 0, 0, 0}}, dy = {-z, vec4{0, -1, 0, 0}}, dz = {z, vec4{0, 1, 0, 0}};
+        qq[i] = along4{q[i], v4{0, 0, i == k[0] ? 1.0 : 0, i == k[1] ? 1.0 : 0}};
+    along4 dx = {x, v4{1, 0, 0, 0}}, dy = {-z, v4{0, -1, 0, 0}}, dz = {z, v4{0, 1, 0, 0}};
     along4 ex, ez;
     if (!cross(qq[0], qq[1], qq[2], p, dx, dy, dz, &ex, &ez, &m->r))
         return false;
@@ -152,14 +147,14 @@ bool returnin(const double q[3], int p, double x, double z, const int k[2], mapp
 bool returnbent(const double q[3], int p, double x, double z, const double w[5], mapped *m, bent *b)
 {
     // the inner directions x and z of the section point; the outer one w
-    auto seed = [](double v, vec2 d, double dw) {
-        return nested{tangent{v, d}, tangent{dw, vec2{0, 0}}};
+    auto seed = [](double v, v2 d, double dw) {
+        return nested{tangent{v, d}, tangent{dw, v2{0, 0}}};
     };
     nested qq[3];
     for (int i = 0; i < 3; i++)
-        qq[i] = seed(q[i], vec2{0, 0}, w[2 + i]);
-    nested dx = seed(x, vec2{1, 0}, w[0]), dy = seed(-z, vec2{0, -1}, -w[1]),
-           dz = seed(z, vec2{0, 1}, w[1]), ex, ez;
+        qq[i] = seed(q[i], v2{0, 0}, w[2 + i]);
+    nested dx = seed(x, v2{1, 0}, w[0]), dy = seed(-z, v2{0, -1}, -w[1]),
+           dz = seed(z, v2{0, 1}, w[1]), ex, ez;
     if (!cross(qq[0], qq[1], qq[2], p, dx, dy, dz, &ex, &ez, &m->r))
         return false;
     m->x = ex.v.v, m->z = ez.v.v;

@@ -445,8 +445,7 @@ bool enclosereturn(ival a, ival b, ival c, int p, double x, double z, ival bx, i
     int found = 0;
     stepdata d;
     for (long n = 0; n < moststeps; n++) {
-        if (!(std::fabs(l.c[0]) + std::fabs(l.c[1]) + std::fabs(l.c[2]) < escapesize) ||
-            !(elapsed.hi < p * quiettime))
+        if (escaped(l.c[0], l.c[1], l.c[2]) || !(elapsed.hi < p * quiettime))
             return false;
         ival cc[3] = {point(l.c[0]), point(l.c[1]), point(l.c[2])};
         taylor(a, b, c, cc, order, d.sc);

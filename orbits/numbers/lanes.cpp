@@ -1,82 +1,78 @@
-// The kernel of steps for each instruction set: groups of K vectors stepped side by side,
-// the same code compiled for each.
+// Orbits stepped in lanes and nothing else: the scheduler's simplest kind of job, each a
+// number of steps of one orbit, with no event. Start with steps.
 
 #include "orbits/numbers/lanes.h"
 
-#include <cstring>
+#include <climits>
 
+#include "orbits/numbers/schedule.h"
 #include "orbits/numbers/simd.h"
 #include "trajectory/model.h"
 
-template <class V, int K>
-__attribute__((always_inline)) inline void stepgroups(int n, const double *a, const double *b,
-                                                      const double *c, double *x, double *y,
-                                                      double *z, long steps)
-{
-    constexpr int L = K * width<V>;
-    for (int i0 = 0; i0 < n; i0 += L) {
-        V va[K], vb[K], vc[K], vx[K], vy[K], vz[K];
-        int m = n - i0 < L ? n - i0 : L; // the last group may be short: its rest is idle
-        double buf[6][L] = {};
-        for (int i = 0; i < m; i++) {
-            buf[0][i] = a[i0 + i], buf[1][i] = b[i0 + i], buf[2][i] = c[i0 + i];
-            buf[3][i] = x[i0 + i], buf[4][i] = y[i0 + i], buf[5][i] = z[i0 + i];
-        }
-        memcpy(va, buf[0], sizeof va), memcpy(vb, buf[1], sizeof vb), memcpy(vc, buf[2], sizeof vc);
-        memcpy(vx, buf[3], sizeof vx), memcpy(vy, buf[4], sizeof vy), memcpy(vz, buf[5], sizeof vz);
-        for (long t = 0; t < steps; t++)
-            for (int k = 0; k < K; k++) {
-                V xn, yn, zn;
-                rk4(va[k], vb[k], vc[k], vx[k], vy[k], vz[k], &xn, &yn, &zn);
-                vx[k] = xn, vy[k] = yn, vz[k] = zn;
-            }
-        memcpy(buf[3], vx, sizeof vx), memcpy(buf[4], vy, sizeof vy), memcpy(buf[5], vz, sizeof vz);
-        for (int i = 0; i < m; i++)
-            x[i0 + i] = buf[3][i], y[i0 + i] = buf[4][i], z[i0 + i] = buf[5][i];
-    }
-}
+namespace {
 
-__attribute__((flatten)) static void steps_scalar(int n, const double *a, const double *b,
-                                                  const double *c, double *x, double *y, double *z,
-                                                  long steps)
-{
-    stepgroups<double, 4>(n, a, b, c, x, y, z, steps);
-}
-__attribute__((flatten)) static void steps_sse2(int n, const double *a, const double *b,
-                                                const double *c, double *x, double *y, double *z,
-                                                long steps)
-{
-    stepgroups<v2, 3>(n, a, b, c, x, y, z, steps);
-}
-#if defined(__x86_64__)
-__attribute__((target("avx2"), flatten)) static void steps_avx2(int n, const double *a,
-                                                                const double *b, const double *c,
-                                                                double *x, double *y, double *z,
-                                                                long steps)
-{
-    stepgroups<v4, 3>(n, a, b, c, x, y, z, steps);
-}
-__attribute__((target("avx512f"), flatten)) static void
-steps_avx512(int n, const double *a, const double *b, const double *c, double *x, double *y,
-             double *z, long steps)
-{
-    stepgroups<v8, 3>(n, a, b, c, x, y, z, steps);
-}
-#endif
+// The orbits of one call of stepmany.
+struct stepwork {
+    int n;
+    const double *a, *b, *c;
+    double *x, *y, *z;
+    long steps;
+    int next; // the next orbit to take
+};
+
+// The orbits in lanes (orbits/numbers/schedule.h): a lane's job is an orbit, its deadline
+// the step at which it has taken its steps.
+template <class V, int K> struct steps {
+    using work = stepwork;
+    static constexpr int W = width<V>;
+    struct state {
+        V a[K], b[K], c[K], x[K], y[K], z[K];
+    };
+    struct lanes : lanebase<state, K * W> {
+        int orbit[K * W]; // the orbit of each lane, or -1
+    };
+
+    static void open(lanes *, const work *) {}
+
+    // Gives lane i the next orbit at step now, or none: an idle lane follows a harmless orbit.
+    static bool take(lanes *b, state *s, work *w, int i, long now)
+    {
+        int o = w->next < w->n ? w->next++ : -1, g = i / W, l = i % W;
+        b->orbit[i] = o, b->deadline[i] = o < 0 ? LONG_MAX : now + w->steps;
+        setlane(&s->a[g], l, o < 0 ? a0 : w->a[o]), setlane(&s->b[g], l, o < 0 ? b0 : w->b[o]);
+        setlane(&s->c[g], l, o < 0 ? 5.7 : w->c[o]), setlane(&s->x[g], l, o < 0 ? startx : w->x[o]);
+        setlane(&s->y[g], l, o < 0 ? 0 : w->y[o]), setlane(&s->z[g], l, o < 0 ? 0 : w->z[o]);
+        return o >= 0;
+    }
+
+    __attribute__((always_inline)) static unsigned step(state *s, int g)
+    {
+        V xn, yn, zn;
+        rk4(s->a[g], s->b[g], s->c[g], s->x[g], s->y[g], s->z[g], &xn, &yn, &zn);
+        s->x[g] = xn, s->y[g] = yn, s->z[g] = zn;
+        return 0;
+    }
+
+    static bool event(lanes *, state *, work *, int, int, long) { return true; }
+
+    // Lane i's orbit has taken its steps: it goes back, and the lane takes the next.
+    static bool due(lanes *b, state *s, work *w, int i, long now)
+    {
+        int o = b->orbit[i], g = i / W, l = i % W;
+        w->x[o] = lane(s->x[g], l), w->y[o] = lane(s->y[g], l), w->z[o] = lane(s->z[g], l);
+        return take(b, s, w, i, now);
+    }
+
+    static void close(lanes *, work *) {}
+};
+
+} // namespace
 
 void stepmany(int s, int n, const double *a, const double *b, const double *c, double *x, double *y,
               double *z, long steps)
 {
-    switch (s) {
-#if defined(__x86_64__)
-    case avx512:
-        return steps_avx512(n, a, b, c, x, y, z, steps);
-    case avx2:
-        return steps_avx2(n, a, b, c, x, y, z, steps);
-#endif
-    case sse2:
-        return steps_sse2(n, a, b, c, x, y, z, steps);
-    default:
-        return steps_scalar(n, a, b, c, x, y, z, steps);
-    }
+    if (n <= 0 || steps <= 0)
+        return;
+    stepwork w{n, a, b, c, x, y, z, steps, 0};
+    inlanes<::steps, 4, 3, 3, 3>(s, &w);
 }

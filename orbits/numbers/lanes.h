@@ -9,23 +9,16 @@
 
 #include <type_traits>
 
+#include "orbits/numbers/orbit.h"
+#include "orbits/numbers/vectors.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
-typedef double v2 __attribute__((vector_size(16))); // SSE2, or WebAssembly's 128 bits
-typedef double v4 __attribute__((vector_size(32))); // AVX2
-typedef double v8 __attribute__((vector_size(64))); // AVX-512
-
-// The lanes of V: 1 for a plain double.
-template <class V> constexpr int width = int(sizeof(V) / sizeof(double));
-
 // Returns lane i of v, and stores x in lane i of *v.
 __attribute__((always_inline)) inline double lane(double v, int) { return v; }
-template <class V> __attribute__((always_inline)) inline double lane(const V &v, int i)
-{
-    return v[i];
-}
+template <class V> __attribute__((always_inline)) inline double lane(V v, int i) { return v[i]; }
 __attribute__((always_inline)) inline void setlane(double *v, int, double x) { *v = x; }
 template <class V> __attribute__((always_inline)) inline void setlane(V *v, int i, double x)
 {
@@ -82,14 +75,15 @@ __attribute__((target("avx512f"))) inline unsigned peaks(const v8 &a, const v8 &
 #endif
 
 // Steps the n orbits (x[i], y[i], z[i]) of (a[i], b[i], c[i]) by steps Runge-Kutta steps
-// each, in place, with the vectors of instruction set s (orbits/numbers/simd.h), which must run
-// here: the core's own kernel of steps, for the tests that hold every lane of it to the
-// double step and for the benchmark of what a core steps.
+// each, in place, in the lanes of instruction set s (orbits/numbers/simd.h), which must run
+// here: the scheduler's simplest kind of job (orbits/numbers/schedule.h), one orbit a lane,
+// for the tests that hold its lanes to the double step and the benchmark of what a core
+// steps.
 void stepmany(int s, int n, const double *a, const double *b, const double *c, double *x, double *y,
               double *z, long steps);
 
 // Two derivatives of a vector of orbits, one vector each: the derivative part of a dual
-// number over V (orbits/numbers/dual.h), as vec2 is over a double.
+// number over V (orbits/numbers/dual.h), as v2 is over a double.
 template <class V> struct pairof {
     V a, b;
 };
@@ -123,40 +117,39 @@ __attribute__((always_inline)) inline pairof<V> operator*(double s, const pairof
     return {s * p.a, s * p.b};
 }
 
-// Returns the lanes, one bit each, where |x| + |y| + |z| is not below size: a state that
-// has escaped, or is not a number.
-__attribute__((always_inline)) inline unsigned outside(double x, double y, double z, double size)
+// Returns the lanes, one bit each, where the state has escaped (orbits/numbers/orbit.h's
+// escaped, lane by lane): |x| + |y| + |z| is not below escapesize, or is not a number.
+__attribute__((always_inline)) inline unsigned escapedlanes(double x, double y, double z)
 {
-    return !(__builtin_fabs(x) + __builtin_fabs(y) + __builtin_fabs(z) < size);
+    return escaped(x, y, z);
 }
-template <class V>
-__attribute__((always_inline)) inline unsigned outside(V x, V y, V z, double size)
+template <class V> __attribute__((always_inline)) inline unsigned escapedlanes(V x, V y, V z)
 {
-    // the magnitudes; -0 for 0 is no matter, as the sum is only held to size
+    // the magnitudes; -0 for 0 is no matter, as the sum is only held to escapesize
     V s = (x < 0 ? -x : x) + (y < 0 ? -y : y) + (z < 0 ? -z : z);
-    return bitsof(~(s < size));
+    return bitsof(~(s < escapesize));
 }
 #if defined(__x86_64__)
-__attribute__((target("avx512f"))) inline unsigned outside(const v8 &x, const v8 &y, const v8 &z,
-                                                           double size)
+__attribute__((target("avx512f"))) inline unsigned escapedlanes(const v8 &x, const v8 &y,
+                                                                const v8 &z)
 {
     v8 s = (x < 0 ? -x : x) + (y < 0 ? -y : y) + (z < 0 ? -z : z);
-    return unsigned(_mm512_cmp_pd_mask(s, _mm512_set1_pd(size), _CMP_NLT_UQ));
+    return unsigned(_mm512_cmp_pd_mask(s, _mm512_set1_pd(escapesize), _CMP_NLT_UQ));
 }
 #endif
 
 // Returns the lanes where x' = -y - z passes 0 downwards from g0 to g1: a crossing of the
 // section of x maxima within the step.
-__attribute__((always_inline)) inline unsigned crossings(double g0, double g1)
+__attribute__((always_inline)) inline unsigned crossesdown(double g0, double g1)
 {
     return g0 > 0 && g1 <= 0;
 }
-template <class V> __attribute__((always_inline)) inline unsigned crossings(V g0, V g1)
+template <class V> __attribute__((always_inline)) inline unsigned crossesdown(V g0, V g1)
 {
     return bitsof((g0 > 0) & (g1 <= 0));
 }
 #if defined(__x86_64__)
-__attribute__((target("avx512f"))) inline unsigned crossings(const v8 &g0, const v8 &g1)
+__attribute__((target("avx512f"))) inline unsigned crossesdown(const v8 &g0, const v8 &g1)
 {
     const __m512d zero = _mm512_setzero_pd();
     return unsigned(_mm512_cmp_pd_mask(g0, zero, _CMP_GT_OQ) &

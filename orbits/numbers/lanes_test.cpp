@@ -7,10 +7,11 @@
 #include <random>
 #include <vector>
 
-#include "orbits/numbers/cycles.h"
 #include "orbits/numbers/orbit.h"
+#include "orbits/numbers/searches.h"
 #include "orbits/numbers/section.h"
 #include "orbits/numbers/simd.h"
+#include "orbits/numbers/simdtest.h"
 #include "trajectory/model.h"
 
 // Every lane of every instruction set this processor runs is the double step, bit for
@@ -68,27 +69,20 @@ TEST(Lanes, ManyCyclesAreEachFindcycles)
     std::vector<char> found(n);
     for (int i = 0; i < n; i++)
         found[i] = findjob(&jobs[i], &alone[i]);
-    for (int s = 0; s < simds; s++) {
-        if (!simdruns(s))
-            continue;
-        usesimd(s);
-        for (int threads : {1, 2}) {
-            SCOPED_TRACE(testing::Message() << simdname(s) << ", " << threads << " threads");
-            std::vector<cycle> many(n);
-            bool ok[128];
-            findcycles(jobs.data(), n, threads, many.data(), ok);
-            for (int i = 0; i < n; i++) {
-                SCOPED_TRACE(testing::Message() << "c " << jobs[i].c << ", p " << jobs[i].p);
-                ASSERT_EQ(ok[i], bool(found[i]));
-                if (ok[i]) {
-                    const cycle &m = many[i], &o = alone[i];
-                    ASSERT_EQ(m.p, o.p);
-                    for (auto f :
-                         {&cycle::x, &cycle::z, &cycle::time, &cycle::m1, &cycle::m2, &cycle::logm})
-                        ASSERT_EQ(memcmp(&(m.*f), &(o.*f), sizeof(double)), 0);
-                }
+    oneverysimd([&](int threads) {
+        std::vector<cycle> many(n);
+        bool ok[128];
+        findcycles(jobs.data(), n, threads, many.data(), ok);
+        for (int i = 0; i < n; i++) {
+            SCOPED_TRACE(testing::Message() << "c " << jobs[i].c << ", p " << jobs[i].p);
+            ASSERT_EQ(ok[i], bool(found[i]));
+            if (ok[i]) {
+                const cycle &m = many[i], &o = alone[i];
+                ASSERT_EQ(m.p, o.p);
+                for (auto f :
+                     {&cycle::x, &cycle::z, &cycle::time, &cycle::m1, &cycle::m2, &cycle::logm})
+                    ASSERT_EQ(memcmp(&(m.*f), &(o.*f), sizeof(double)), 0);
             }
         }
-    }
-    usesimd(-1);
+    });
 }

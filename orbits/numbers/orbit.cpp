@@ -25,9 +25,7 @@ bool stepmax(orbit *o, double *xm)
     double a = o->x2, b = o->x1, d = o->x; // three samples h apart
     if (!(b > a && b >= d))
         return false;
-    // p(s) = b + (d - a) s / 2 + (a - 2b + d) s^2 / 2 through s = -1, 0, 1
-    double s = peakat(a, b, d);
-    *xm = b + (d - a) * s / 4;
+    *xm = peakheight(a, b, d);
     return true;
 }
 

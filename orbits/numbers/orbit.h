@@ -2,6 +2,8 @@
 // One orbit watched on the viewer's own step: the successive maxima of x along it, and
 // the period they repeat with. Orbits start at (startx, 0, 0), as the viewer's do.
 
+#include <cmath>
+
 #include "app/params.h"
 
 constexpr int maxperiod = 32;        // an orbit that needs more maxima to repeat is chaotic
@@ -31,6 +33,21 @@ orbit startat(double a, double b, double c, double x, double y, double z);
 // Returns where the parabola through three samples a, b, d one step apart peaks, in steps
 // from b (-0.5...0.5 when b is the largest).
 double peakat(double a, double b, double d);
+
+// Returns the height of that parabola at its peak: p(s) = b + (d - a) s / 2 + (a - 2b + d)
+// s^2 / 2 through s = -1, 0, 1, at s = peakat(a, b, d). The one formula of a maximum of x.
+inline double peakheight(double a, double b, double d)
+{
+    double s = peakat(a, b, d);
+    return b + (d - a) * s / 4;
+}
+
+// Returns whether a state has left every attractor of the family behind, or is not a number:
+// |x| + |y| + |z| is not below escapesize. The lanes' form is escapedlanes (lanes.h).
+inline bool escaped(double x, double y, double z)
+{
+    return !(std::fabs(x) + std::fabs(y) + std::fabs(z) < escapesize);
+}
 
 // Advances o by one step h; returns whether x peaked at the sample before the new state,
 // and then stores in *xm the height of the parabola through the last three samples.

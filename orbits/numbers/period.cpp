@@ -1,18 +1,21 @@
 // From watching to solving: candidates first, then a cycle for each until one holds. A
 // search asks for one cycle at a time, so that many searches can have theirs found at
-// once (orbits/numbers/cycles.h).
+// once (orbits/numbers/searches.h).
 
 #include "orbits/numbers/period.h"
 
 #include <cmath>
 
 #include "orbits/numbers/orbit.h"
+#include "orbits/numbers/searches.h"
 #include "orbits/numbers/section.h"
+
+namespace {
 
 // Returns whether the maxima xm[0...n-1] close in on a repeat after p: each maximum's
 // mismatch with the one p later is small, and smaller over the last third than over the
 // first, as along an orbit that settles slowly on a cycle.
-static bool closingin(const double *xm, int n, int p)
+bool closingin(const double *xm, int n, int p)
 {
     int third = (n - p) / 3;
     if (third < 2 * p)
@@ -30,7 +33,7 @@ static bool closingin(const double *xm, int n, int p)
 // looks as if it repeated after 2q), where each maximum comes near the one q later, or
 // nearer and nearer. On a cycle that repeats only after the watched period the mismatch
 // stays what it is, the distance between two of its points.
-static bool nearshorter(const double *xm, int n, int q)
+bool nearshorter(const double *xm, int n, int q)
 {
     int third = (n - q) / 3;
     if (third < 1)
@@ -47,7 +50,7 @@ static bool nearshorter(const double *xm, int n, int q)
 // it, or nearer after two more of its periods than now. Newton's method may have found the
 // cycle at another of its points than the one the orbit passes next: the orbit is held to
 // the cycle's point at the crossing where it comes nearest it first.
-static bool approaches(double a, double b, double c, const cycle *cy, double x, double z)
+bool approaches(double a, double b, double c, const cycle *cy, double x, double z)
 {
     auto apart = [cy](double u, double w) { return std::fabs(u - cy->x) + std::fabs(w - cy->z); };
     double now = apart(x, z), xo = x, zo = z;
@@ -72,7 +75,7 @@ constexpr double nearrepeat = 0.1; // maxima this near a repeat, on the mean, ma
 
 // Returns how far the maxima xm[0...n-1] are from repeating after p: the mean mismatch of
 // each of the last third with the one p before it.
-static double mismatch(const double *xm, int n, int p)
+double mismatch(const double *xm, int n, int p)
 {
     int third = (n - p) / 3;
     if (third < 1)
@@ -83,7 +86,9 @@ static double mismatch(const double *xm, int n, int p)
     return late / third;
 }
 
-static void nextcandidate(periodsearch *s);
+void nextcandidate(periodsearch *s);
+
+} // namespace
 
 void startperiod(periodsearch *s, double a, double b, double c, double x, double y, double z,
                  const double *xm, int n, bool nearzero)
@@ -112,8 +117,10 @@ void startperiod(periodsearch *s, double a, double b, double c, double x, double
         nextcandidate(s);
 }
 
+namespace {
+
 // Moves on to the next candidate not yet tried, or decides that there is no period.
-static void nextcandidate(periodsearch *s)
+void nextcandidate(periodsearch *s)
 {
     s->shorter = 0;
     while (s->next < s->m && s->tried[s->candidates[s->next]])
@@ -125,7 +132,9 @@ static void nextcandidate(periodsearch *s)
 // The starts for the cycle born where a cycle doubled, model units off it: the new one
 // lies about as far as the square root of how far its multiplier is past -1, in units
 // that differ from one doubling to the next; Newton's method from too near finds the old.
-static const double offdoubled[doubledtries] = {0.3, 0.1, 0.03, 0.01, 0.003};
+const double offdoubled[doubledtries] = {0.3, 0.1, 0.03, 0.01, 0.003};
+
+} // namespace
 
 bool wantscycle(const periodsearch *s, cyclejob *job)
 {
@@ -141,8 +150,10 @@ bool wantscycle(const periodsearch *s, cyclejob *job)
     return true;
 }
 
+namespace {
+
 // Takes the cycle found for twice the period of one just past its doubling.
-static void tookdoubled(periodsearch *s, bool found, const cycle *cy)
+void tookdoubled(periodsearch *s, bool found, const cycle *cy)
 {
     if (found && stable(cy) && leastperiod(s->a, s->b, s->c, cy) == s->doubled &&
         approaches(s->a, s->b, s->c, cy, s->ux, s->uz)) {
@@ -156,7 +167,7 @@ static void tookdoubled(periodsearch *s, bool found, const cycle *cy)
 }
 
 // Starts on the cycle of twice cy's period, when cy repels because it has just doubled.
-static bool justdoubled(periodsearch *s, const cycle *cy)
+bool justdoubled(periodsearch *s, const cycle *cy)
 {
     if (!(cy->m1 < -1 && cy->m1 > -1.5) || 2 * cy->p > maxperiod)
         return false;
@@ -167,6 +178,8 @@ static bool justdoubled(periodsearch *s, const cycle *cy)
     s->dx = cy->x, s->dz = cy->z, s->ex = ex / d, s->ez = ez / d;
     return true;
 }
+
+} // namespace
 
 void tookcycle(periodsearch *s, bool found, const cycle *cy)
 {
@@ -214,17 +227,21 @@ int solveperiod(double a, double b, double c, double x, double y, double z, cons
     return s.period;
 }
 
-static bool firstcycle(void *arg, int i, cyclejob *job)
+namespace {
+
+bool firstcycle(void *arg, int i, cyclejob *job)
 {
     return wantscycle(&static_cast<periodsearch *>(arg)[i], job);
 }
 
-static bool nextcycle(void *arg, int i, bool found, const cycle *cy, cyclejob *job)
+bool nextcycle(void *arg, int i, bool found, const cycle *cy, cyclejob *job)
 {
     periodsearch *s = &static_cast<periodsearch *>(arg)[i];
     tookcycle(s, found, cy);
     return wantscycle(s, job);
 }
+
+} // namespace
 
 void solveperiods(periodsearch *s, int n, int threads)
 {

@@ -3,7 +3,7 @@
 // by Newton's method from the orbit's own point on the section, attracts and is the one
 // the orbit approaches. Watching the maxima only proposes which p to try.
 
-#include "orbits/numbers/cycles.h"
+#include "orbits/numbers/cycle.h"
 #include "orbits/numbers/orbit.h"
 
 constexpr int maxsearched = 12; // every p up to this is tried when watching cannot say

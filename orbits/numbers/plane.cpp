@@ -1,12 +1,11 @@
-// The plane in lanes, as the diagram is (orbits/numbers/diagram.cpp): a thread steps as many chains
-// at once as its vectors hold, each lane one orbit with its own a, b, c and a neighbour
-// stepped beside it, two independent steps of the model's one step over vectors. Every
-// point lasts a whole number of units of model time from the start of its chain, so that
-// all lanes meet at the end of every unit, where each lane's neighbour is pulled back to
-// its distance d0 (the log of how far it drifted summed while the point runs) and points
-// end and begin. Maxima, the rare event of a step,
-// are handled a lane at a time. The periods of the points a kernel has done are solved
-// together, many cycles at once. Start with runplane.
+// The plane in lanes (orbits/numbers/schedule.h), as the diagram is: a thread steps as many
+// chains at once as its vectors hold, each lane one orbit with its own a, b, c and its
+// tangent, the model's one step over dual numbers of vectors. Every point lasts a whole
+// number of units of model time from the start of its chain, so that all lanes meet at
+// the end of every unit, where each lane's tangent is brought back to length 1 (the log
+// of its growth summed while the point runs) and points end and begin. Maxima, the rare
+// event of a step, are handled a lane at a time. The periods of the points a kernel has
+// done are solved together, many cycles at once. Start with points.
 
 #include "orbits/numbers/plane.h"
 
@@ -18,11 +17,12 @@
 #include "orbits/numbers/answer.h"
 #include "orbits/numbers/diagram.h"
 #include "orbits/numbers/dual.h"
-#include "orbits/numbers/lanes.h"
 #include "orbits/numbers/period.h"
-#include "orbits/numbers/simd.h"
+#include "orbits/numbers/schedule.h"
 #include "orbits/numbers/threads.h"
 #include "trajectory/model.h"
+
+namespace {
 
 constexpr int maxbatch = 1024;  // the most points whose periods are solved together
 constexpr int searchbatch = 64; // and the most of those that need a search: lanes enough
@@ -30,7 +30,7 @@ constexpr double clearchaos = 2.5 * chaosexponent;
 constexpr int moreruns = 3; // runs more for a point whose maxima do not say yet
 
 // What the lanes of one plane share.
-struct work {
+struct planework {
     const planegrid *g;
     int chains;                    // of a row
     long unit, first, settle, run; // steps: a unit of time, the transients, the run
@@ -66,35 +66,34 @@ struct chain {
     double sum; // the logs of the tangent's growth over the run's units
 };
 
-template <class V, int K> struct bank {
-    V x[K], y[K], z[K], tx[K], ty[K], tz[K], x1[K], a[K], b[K], c[K]; // the orbit, its tangent
-    chain ch[K * width<V>];
+// The points done, waiting for their periods.
+struct queue {
     pending q[maxbatch];
-    int nq, searching; // points in the queue, and those of them whose period is searched
+    int n, searching; // points in the queue, and those of them whose period is searched
 };
 
-// Solves the periods of the points in the queue, many at once, and hands them on in the
-// order they were done.
-template <class V, int K> static void flush(bank<V, K> *b, work *w)
+// Solves the periods of the points in q, many at once, and hands them on in the order
+// they were done.
+void flush(queue *q, planework *w)
 {
     static thread_local periodsearch s[maxbatch];
-    for (int i = 0; i < b->nq; i++)
-        s[i] = b->q[i].s;
-    solveperiods(s, b->nq, 1);
-    for (int i = 0; i < b->nq; i++) {
-        planepoint *pt = &b->q[i].pt;
-        if (b->q[i].solving) {
+    for (int i = 0; i < q->n; i++)
+        s[i] = q->q[i].s;
+    solveperiods(s, q->n, 1);
+    for (int i = 0; i < q->n; i++) {
+        planepoint *pt = &q->q[i].pt;
+        if (q->q[i].solving) {
             pt->period = s[i].period;
             if (pt->period > 0)
                 pt->lyap = 0; // along a cycle, exactly
         }
         w->done(pt, w->arg);
     }
-    b->nq = 0, b->searching = 0;
+    q->n = 0, q->searching = 0;
 }
 
 // Stores the maxima kept of ch's point in xm, oldest first, and returns how many.
-static int inorder(const chain *ch, double *xm)
+int inorder(const chain *ch, double *xm)
 {
     int n = ch->n < periodmaxima ? ch->n : periodmaxima;
     for (int m = 0; m < n; m++)
@@ -102,92 +101,10 @@ static int inorder(const chain *ch, double *xm)
     return n;
 }
 
-// Starts point k of lane i's row at step now, afresh from (startx, 0, 0) or continued.
-template <class V, int K> static void begin(bank<V, K> *b, const work *w, int i, int k, long now)
-{
-    constexpr int W = width<V>;
-    int g = i / W, s = i % W;
-    chain *ch = &b->ch[i];
-    double pa, pb, pc;
-    planeparams(w->g, k, ch->j, &pa, &pb, &pc);
-    setlane(&b->a[g], s, pa), setlane(&b->b[g], s, pb), setlane(&b->c[g], s, pc);
-    long settle = w->settle;
-    if (ch->fresh) { // from the start, the tangent along x
-        setlane(&b->x[g], s, startx), setlane(&b->y[g], s, 0), setlane(&b->z[g], s, 0);
-        setlane(&b->x1[g], s, startx);
-        setlane(&b->tx[g], s, 1), setlane(&b->ty[g], s, 0), setlane(&b->tz[g], s, 0);
-        settle = w->first;
-        ch->fresh = false;
-    }
-    ch->k = k, ch->runs = now + settle, ch->ends = ch->runs + w->run;
-    ch->lastpeak = ch->runs, ch->escaped = false, ch->n = 0, ch->sum = 0;
-    ch->more = moreruns;
-}
-
-// Gives lane i the next chain, or none, at step now.
-template <class V, int K> static void take(bank<V, K> *b, work *w, int i, long now)
-{
-    constexpr int W = width<V>;
-    chain *ch = &b->ch[i];
-    int c = w->taken->fetch_add(1);
-    if (c >= w->end) { // an idle lane follows a harmless orbit, its neighbour on it
-        ch->ch = -1, ch->ends = LONG_MAX;
-        int g = i / W, s = i % W;
-        setlane(&b->x[g], s, startx), setlane(&b->y[g], s, 0), setlane(&b->z[g], s, 0);
-        setlane(&b->x1[g], s, startx), setlane(&b->tx[g], s, 1), setlane(&b->ty[g], s, 0);
-        setlane(&b->tz[g], s, 0), setlane(&b->a[g], s, a0), setlane(&b->b[g], s, b0);
-        setlane(&b->c[g], s, 5.7);
-        return;
-    }
-    ch->ch = c, ch->j = w->j0 + w->step * (c / w->chains);
-    int in = c % w->chains, n = w->g->columns;
-    ch->kend = chainstart(n, w->chains, in + 1);
-    ch->fresh = true;
-    begin(b, w, i, chainstart(n, w->chains, in), now);
-}
-
-// Ends lane i's point at step now: what it is when its orbit escaped, came to rest or
-// is chaotic, and else the search for its period; then its next point. Returns whether
-// the lane still has a chain.
-template <class V, int K> static bool finish(bank<V, K> *b, work *w, int i, long now)
-{
-    constexpr int W = width<V>;
-    int g = i / W, s = i % W;
-    chain *ch = &b->ch[i];
-    pending *p = &b->q[b->nq++];
-    planepoint *pt = &p->pt;
-    pt->k = ch->k, pt->j = ch->j;
-    planeparams(w->g, ch->k, ch->j, &pt->a, &pt->b, &pt->c);
-    pt->lyap = ch->sum / ((now - ch->runs) * h);
-    p->x = lane(b->x[g], s), p->y = lane(b->y[g], s), p->z = lane(b->z[g], s);
-    p->n = inorder(ch, p->xm);
-    p->s = periodsearch{};
-    p->s.decided = true, p->solving = false;
-    if (ch->escaped) {
-        pt->period = escapes, pt->lyap = NAN, ch->fresh = true;
-    } else if (now - ch->lastpeak >= w->quiet || comestorest(pt->a, pt->b, pt->c, p->xm, p->n)) {
-        pt->period = rest, ch->fresh = true;
-    } else if (periodof(p->xm, p->n) == chaotic && pt->lyap > chaosexponent) {
-        pt->period = chaotic;
-    } else {
-        p->solving = true;
-        startperiod(&p->s, pt->a, pt->b, pt->c, p->x, p->y, p->z, p->xm, p->n,
-                    std::fabs(pt->lyap) < chaosexponent);
-    }
-    b->searching += p->solving;
-    if (b->nq == maxbatch || b->searching == searchbatch)
-        flush(b, w);
-    if (ch->k + 1 < ch->kend)
-        begin(b, w, i, ch->k + 1, now);
-    else
-        take(b, w, i, now);
-    return b->ch[i].ch >= 0;
-}
-
 // Returns whether lane i's point is chaos beyond doubt at step now, half its run or more
 // gone: an exponent well above chaosexponent, and maxima that do not repeat. It ends there;
 // four points in five of a plane are such, and take half the time.
-static bool clearlychaotic(chain *ch, const work *w, long now)
+bool clearlychaotic(chain *ch, const planework *w, long now)
 {
     long ran = now - ch->runs;
     if (2 * ran < w->run || ch->escaped || !(ch->sum / (ran * h) > clearchaos))
@@ -200,7 +117,7 @@ static bool clearlychaotic(chain *ch, const work *w, long now)
 // an exponent about 0, as a cycle's is, with maxima that do not repeat yet, as just past
 // a period doubling, where the orbit leaves the old cycle and settles on the new one
 // slowly. Newton's method from such an orbit would find the old one.
-static bool undecided(const chain *ch, long now)
+bool undecided(const chain *ch, long now)
 {
     if (ch->more == 0 || ch->escaped ||
         !(std::fabs(ch->sum / ((now - ch->runs) * h)) < chaosexponent))
@@ -209,140 +126,187 @@ static bool undecided(const chain *ch, long now)
     return periodof(xm, inorder(ch, xm)) == chaotic;
 }
 
-// The end of a unit of time at step now: every lane's neighbour pulled back to d0 from the
-// orbit, the log of how far it drifted summed while its point runs; a state that has
-// escaped marked; points that end here ended.
-template <class V, int K> static int unitend(bank<V, K> *b, work *w, long now)
-{
-    constexpr int W = width<V>, L = K * W;
-    int ended = 0;
-    for (int i = 0; i < L; i++) {
+// The points of a plane in lanes (orbits/numbers/schedule.h): a lane's job is a chain, each
+// lane one orbit with its own a, b, c and its tangent, its event a maximum of x, and every
+// lane's deadline the end of each unit of time.
+template <class V, int K> struct points {
+    using work = planework;
+    static constexpr int W = width<V>;
+    struct state {
+        V x[K], y[K], z[K], tx[K], ty[K], tz[K], x1[K], a[K], b[K], c[K]; // the orbit, its tangent
+        V x2[K]; // over the step just taken, x two steps before
+    };
+    struct lanes : lanebase<state, K * W> {
+        chain ch[K * W];
+        queue q;
+    };
+
+    static void open(lanes *b, const work *) { b->q.n = 0, b->q.searching = 0; }
+
+    // Starts point k of lane i's row at step now, afresh from (startx, 0, 0) or continued.
+    static void begin(lanes *b, state *s, const work *w, int i, int k, long now)
+    {
+        int g = i / W, l = i % W;
         chain *ch = &b->ch[i];
-        if (ch->ch < 0)
-            continue;
-        int g = i / W, s = i % W;
-        double x = lane(b->x[g], s), y = lane(b->y[g], s), z = lane(b->z[g], s);
-        double u = lane(b->tx[g], s), v = lane(b->ty[g], s), t = lane(b->tz[g], s);
+        double pa, pb, pc;
+        planeparams(w->g, k, ch->j, &pa, &pb, &pc);
+        setlane(&s->a[g], l, pa), setlane(&s->b[g], l, pb), setlane(&s->c[g], l, pc);
+        long settle = w->settle;
+        if (ch->fresh) { // from the start, the tangent along x
+            setlane(&s->x[g], l, startx), setlane(&s->y[g], l, 0), setlane(&s->z[g], l, 0);
+            setlane(&s->x1[g], l, startx);
+            setlane(&s->tx[g], l, 1), setlane(&s->ty[g], l, 0), setlane(&s->tz[g], l, 0);
+            settle = w->first;
+            ch->fresh = false;
+        }
+        ch->k = k, ch->runs = now + settle, ch->ends = ch->runs + w->run;
+        ch->lastpeak = ch->runs, ch->escaped = false, ch->n = 0, ch->sum = 0;
+        ch->more = moreruns;
+        b->deadline[i] = now + w->unit;
+    }
+
+    // Gives lane i the next chain, or none, at step now.
+    static bool take(lanes *b, state *s, work *w, int i, long now)
+    {
+        chain *ch = &b->ch[i];
+        int c = w->taken->fetch_add(1);
+        if (c >= w->end) { // an idle lane follows a harmless orbit, its neighbour on it
+            ch->ch = -1, b->deadline[i] = LONG_MAX;
+            int g = i / W, l = i % W;
+            setlane(&s->x[g], l, startx), setlane(&s->y[g], l, 0), setlane(&s->z[g], l, 0);
+            setlane(&s->x1[g], l, startx), setlane(&s->tx[g], l, 1), setlane(&s->ty[g], l, 0);
+            setlane(&s->tz[g], l, 0), setlane(&s->a[g], l, a0), setlane(&s->b[g], l, b0);
+            setlane(&s->c[g], l, 5.7);
+            return false;
+        }
+        ch->ch = c, ch->j = w->j0 + w->step * (c / w->chains);
+        int in = c % w->chains, n = w->g->columns;
+        ch->kend = chainstart(n, w->chains, in + 1);
+        ch->fresh = true;
+        begin(b, s, w, i, chainstart(n, w->chains, in), now);
+        return true;
+    }
+
+    // Ends lane i's point at step now: what it is when its orbit escaped, came to rest or
+    // is chaotic, and else the search for its period; then its next point. Returns whether
+    // the lane still has a chain.
+    static bool finish(lanes *b, state *s, work *w, int i, long now)
+    {
+        int g = i / W, l = i % W;
+        chain *ch = &b->ch[i];
+        pending *p = &b->q.q[b->q.n++];
+        planepoint *pt = &p->pt;
+        pt->k = ch->k, pt->j = ch->j;
+        planeparams(w->g, ch->k, ch->j, &pt->a, &pt->b, &pt->c);
+        pt->lyap = ch->sum / ((now - ch->runs) * h);
+        p->x = lane(s->x[g], l), p->y = lane(s->y[g], l), p->z = lane(s->z[g], l);
+        p->n = inorder(ch, p->xm);
+        p->s = periodsearch{};
+        p->s.decided = true, p->solving = false;
+        if (ch->escaped) {
+            pt->period = escapes, pt->lyap = NAN, ch->fresh = true;
+        } else if (now - ch->lastpeak >= w->quiet ||
+                   comestorest(pt->a, pt->b, pt->c, p->xm, p->n)) {
+            pt->period = rest, ch->fresh = true;
+        } else if (periodof(p->xm, p->n) == chaotic && pt->lyap > chaosexponent) {
+            pt->period = chaotic;
+        } else {
+            p->solving = true;
+            startperiod(&p->s, pt->a, pt->b, pt->c, p->x, p->y, p->z, p->xm, p->n,
+                        std::fabs(pt->lyap) < chaosexponent);
+        }
+        b->q.searching += p->solving;
+        if (b->q.n == maxbatch || b->q.searching == searchbatch)
+            flush(&b->q, w);
+        if (ch->k + 1 < ch->kend) {
+            begin(b, s, w, i, ch->k + 1, now);
+            return true;
+        }
+        return take(b, s, w, i, now);
+    }
+
+    __attribute__((always_inline)) static unsigned step(state *s, int g)
+    {
+        using T = dual<V, V>;
+        T xn, yn, zn; // the step of the orbit and, exactly, of its tangent
+        s->x2[g] = s->x1[g];
+        rk4(s->a[g], s->b[g], s->c[g], T{s->x[g], s->tx[g]}, T{s->y[g], s->ty[g]},
+            T{s->z[g], s->tz[g]}, &xn, &yn, &zn);
+        unsigned bits = peaks(s->x2[g], s->x[g], xn.v);
+        s->x1[g] = s->x[g];
+        s->x[g] = xn.v, s->y[g] = yn.v, s->z[g] = zn.v;
+        s->tx[g] = xn.d, s->ty[g] = yn.d, s->tz[g] = zn.d;
+        return bits;
+    }
+
+    // A maximum of x in lane l of vector g at step now: kept when it falls in the run.
+    static bool event(lanes *b, state *s, work *, int g, int l, long now)
+    {
+        chain *ch = &b->ch[g * W + l];
+        if (ch->ch < 0 || now <= ch->runs)
+            return true;
+        ch->xm[ch->n++ % periodmaxima] =
+            peakheight(lane(s->x2[g], l), lane(s->x1[g], l), lane(s->x[g], l));
+        ch->lastpeak = now;
+        return true;
+    }
+
+    // The end of a unit of time at step now: the lane's neighbour pulled back to d0 from
+    // the orbit, the log of how far it drifted summed while its point runs; a state that
+    // has escaped marked; a point that ends here ended.
+    static bool due(lanes *b, state *s, work *w, int i, long now)
+    {
+        chain *ch = &b->ch[i];
+        int g = i / W, l = i % W;
+        double u = lane(s->tx[g], l), v = lane(s->ty[g], l), t = lane(s->tz[g], l);
         double d = std::sqrt(u * u + v * v + t * t);
-        if (!(std::fabs(x) + std::fabs(y) + std::fabs(z) < escapesize) || !(d > 0))
+        if (escaped(lane(s->x[g], l), lane(s->y[g], l), lane(s->z[g], l)) || !(d > 0))
             ch->escaped = true;
         if (!ch->escaped) {
             if (now > ch->runs)
                 ch->sum += std::log(d);
-            setlane(&b->tx[g], s, u / d), setlane(&b->ty[g], s, v / d),
-                setlane(&b->tz[g], s, t / d);
+            setlane(&s->tx[g], l, u / d), setlane(&s->ty[g], l, v / d),
+                setlane(&s->tz[g], l, t / d);
         }
+        b->deadline[i] = now + w->unit;
         if (now == ch->ends && undecided(ch, now))
             ch->ends += w->run, ch->more--;
-        else if ((now == ch->ends || clearlychaotic(ch, w, now)) && !finish(b, w, i, now))
-            ended++;
+        else if (now == ch->ends || clearlychaotic(ch, w, now))
+            return finish(b, s, w, i, now);
+        return true;
     }
-    return ended;
-}
 
-template <class V, int K> __attribute__((always_inline)) inline void runplane(work *w)
-{
-    using T = dual<V, V>;
-    constexpr int W = width<V>, L = K * W;
-    static thread_local bank<V, K> b;
-    b.nq = 0, b.searching = 0;
-    long now = 0;
-    int busy = 0;
-    for (int i = 0; i < L; i++) {
-        take(&b, w, i, now);
-        busy += b.ch[i].ch >= 0;
-    }
-    while (busy > 0) {
-        // a unit of time, the state in registers where it fits
-        V x[K], y[K], z[K], tx[K], ty[K], tz[K], x1[K], pa[K], pb[K], pc[K];
-        for (int g = 0; g < K; g++) {
-            x[g] = b.x[g], y[g] = b.y[g], z[g] = b.z[g], x1[g] = b.x1[g];
-            tx[g] = b.tx[g], ty[g] = b.ty[g], tz[g] = b.tz[g];
-            pa[g] = b.a[g], pb[g] = b.b[g], pc[g] = b.c[g];
-        }
-        for (long left = w->unit; left > 0; left--) {
-            now++;
-            V prev[K];
-            unsigned bits = 0;
-#pragma GCC unroll 4
-            for (int g = 0; g < K; g++) {
-                T xn, yn, zn; // the step of the orbit and, exactly, of its tangent
-                prev[g] = x1[g];
-                rk4(pa[g], pb[g], pc[g], T{x[g], tx[g]}, T{y[g], ty[g]}, T{z[g], tz[g]}, &xn, &yn,
-                    &zn);
-                bits |= peaks(prev[g], x[g], xn.v) << (g * W);
-                x1[g] = x[g];
-                x[g] = xn.v, y[g] = yn.v, z[g] = zn.v;
-                tx[g] = xn.d, ty[g] = yn.d, tz[g] = zn.d;
-            }
-            for (; bits; bits &= bits - 1) { // a maximum in the run: the parabola of stepmax
-                int i = __builtin_ctz(bits), g = i / W, s = i % W;
-                chain *ch = &b.ch[i];
-                if (ch->ch < 0 || now <= ch->runs)
-                    continue;
-                double p = lane(prev[g], s), q = lane(x1[g], s), d = lane(x[g], s);
-                double sp = peakat(p, q, d);
-                ch->xm[ch->n++ % periodmaxima] = q + (d - p) * sp / 4;
-                ch->lastpeak = now;
-            }
-        }
-        for (int g = 0; g < K; g++) {
-            b.x[g] = x[g], b.y[g] = y[g], b.z[g] = z[g], b.x1[g] = x1[g];
-            b.tx[g] = tx[g], b.ty[g] = ty[g], b.tz[g] = tz[g];
-        }
-        busy -= unitend(&b, w, now);
-    }
-    flush(&b, w);
-}
+    static void close(lanes *b, work *w) { flush(&b->q, w); }
+};
 
-__attribute__((flatten)) static void plane_scalar(work *w) { runplane<double, 2>(w); }
-__attribute__((flatten)) static void plane_sse2(work *w) { runplane<v2, 1>(w); }
-#if defined(__x86_64__)
-__attribute__((target("avx2"), flatten)) static void plane_avx2(work *w) { runplane<v4, 2>(w); }
-__attribute__((target("avx512f"), flatten)) static void plane_avx512(work *w)
+void onthread(int, void *arg)
 {
-    runplane<v8, 1>(w);
-}
-#endif
-
-static void onthread(int, void *arg)
-{
-    work *w = static_cast<work *>(arg);
-    switch (simdused()) {
-#if defined(__x86_64__)
-    case avx512:
-        return plane_avx512(w);
-    case avx2:
-        return plane_avx2(w);
-#endif
-    case sse2:
-        return plane_sse2(w);
-    default:
-        return plane_scalar(w);
-    }
+    inlanes<points, 2, 1, 2, 1>(simdused(), static_cast<planework *>(arg));
 }
 
 // Computes chains ch0...ch1-1 of the rows j0, j0 + step, ..., as plane has them.
-static void chains(const planegrid *g, int ch0, int ch1, int j0, int step, int threads,
-                   void (*done)(const planepoint *, void *), void *arg)
+void chains(const planegrid *g, int ch0, int ch1, int j0, int step, int threads,
+            void (*done)(const planepoint *, void *), void *arg)
 {
     std::atomic<int> taken{ch0};
     const long unit = std::lround(1 / h);
-    work w{g,
-           chainsofrow(g),
-           unit,
-           unit * std::lround(firstsettle),
-           unit * std::lround(g->settle),
-           unit * std::lround(g->run),
-           std::lround(quiettime / h),
-           &taken,
-           ch1,
-           j0,
-           step,
-           done,
-           arg};
+    planework w{g,
+                chainsofrow(g),
+                unit,
+                unit * std::lround(firstsettle),
+                unit * std::lround(g->settle),
+                unit * std::lround(g->run),
+                std::lround(quiettime / h),
+                &taken,
+                ch1,
+                j0,
+                step,
+                done,
+                arg};
     onthreads(threads, onthread, &w);
 }
+
+} // namespace
 
 void plane(const planegrid *g, int ch0, int ch1, int threads,
            void (*done)(const planepoint *, void *), void *arg)

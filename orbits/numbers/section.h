@@ -7,10 +7,11 @@
 // *xo, *zo; false when none comes for quiettime (a state at rest) or the orbit escapes.
 bool tosection(double a, double b, double c, double x, double y, double z, double *xo, double *zo);
 
+#include "app/params.h"
 #include "orbits/numbers/dual.h"
 
 // A number and its derivatives along x and z of a point of the section.
-using tangent = dual<double, vec2>;
+using tangent = dual<double, v2>;
 
 // What one run of the p-th return map found besides its end point.
 struct returned {
@@ -34,6 +35,16 @@ void pathof(double a, double b, double c, double x, double z, double time,
 // Completes a return to the section found within the step from u0 to u1 (x, y, z) of
 // (a, b, c), the n-th from the start, after an integral of x of xintegral over the whole
 // steps before it: stores the crossing in *xo, *zo and its time in *r. The last part of
-// every return; for the kernels of many returns at once.
-void crossing(double a, double b, double c, const tangent u0[3], const tangent u1[3], long n,
-              double xintegral, tangent *xo, tangent *zo, returned *r);
+// every return, for T a double or a tangent; over a tangent, the crossing's derivatives
+// take in that its time moves with the start.
+template <class T>
+void crossingwithin(double a, double b, double c, const T u0[3], const T u1[3], long n,
+                    double xintegral, T *xo, T *zo, returned *r);
+
+// Returns the integral of x over one step h from x0 to x1, with x' = g0 and g1 at its ends:
+// the trapezoid and the end correction of the cubic through them. The one order of its
+// operations, for a double or the lanes' vectors.
+template <class V> __attribute__((always_inline)) inline V xstepintegral(V x0, V x1, V g0, V g1)
+{
+    return h / 2 * (x0 + x1) + h / 12 * (h * g0 - h * g1);
+}

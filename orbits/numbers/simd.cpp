@@ -5,15 +5,19 @@
 
 #include <cstring>
 
-static const char *const names[simds] = {"scalar",
-#ifdef __EMSCRIPTEN__
-                                         "simd128",
-#else
-                                         "sse2",
-#endif
-                                         "avx2", "avx512"};
+namespace {
 
-static int used = -1;
+const char *const names[simds] = {"scalar",
+#ifdef __EMSCRIPTEN__
+                                  "simd128",
+#else
+                                  "sse2",
+#endif
+                                  "avx2", "avx512"};
+
+int used = -1;
+
+} // namespace
 
 const char *simdname(int s) { return s >= 0 && s < simds ? names[s] : "none"; }
 

@@ -6,8 +6,6 @@
 // 0; a tenth of a unit keeps them within the doubles' precision. In exact arithmetic the
 // sums are the same however often the vectors are made orthonormal.
 
-constexpr double orthotime = 0.1; // model time between two orthonormalisations
-
 #include "orbits/numbers/spectrum.h"
 
 #include <cmath>
@@ -15,11 +13,16 @@ constexpr double orthotime = 0.1; // model time between two orthonormalisations
 #include "app/params.h"
 #include "orbits/numbers/dual.h"
 #include "orbits/numbers/orbit.h"
+#include "orbits/numbers/section.h"
 #include "trajectory/model.h"
+
+namespace {
+
+constexpr double orthotime = 0.1; // model time between two orthonormalisations
 
 // Makes the tangent vectors of u orthonormal again, by Gram-Schmidt, adding the log of
 // each one's length, less its parts along those before it, to its sum.
-static void orthonormalise(dual<double, vec4> u[3], double sum[3])
+void orthonormalise(dual<double, v4> u[3], double sum[3])
 {
     for (int i = 0; i < 3; i++) {
         for (int j = 0; j < i; j++) {
@@ -37,6 +40,8 @@ static void orthonormalise(dual<double, vec4> u[3], double sum[3])
     }
 }
 
+} // namespace
+
 bool lyapunovs(double a, double b, double c, double x, double y, double z, double time, int parts,
                spectrum *s)
 {
@@ -44,19 +49,19 @@ bool lyapunovs(double a, double b, double c, double x, double y, double z, doubl
     const long per = std::lround(1 / orthotime);   // orthonormalisations in a unit of time
     const long units = std::lround(time);
     // x, y and z, each with its component of the three tangent vectors (the fourth unused)
-    dual<double, vec4> u[3] = {{x, vec4{1, 0, 0, 0}}, {y, vec4{0, 1, 0, 0}}, {z, vec4{0, 0, 1, 0}}};
+    dual<double, v4> u[3] = {{x, v4{1, 0, 0, 0}}, {y, v4{0, 1, 0, 0}}, {z, v4{0, 0, 1, 0}}};
     double sum[3] = {0, 0, 0}, xsum = 0;
     s->running = 0, s->half = 0;
     for (long k = 1; k <= units; k++) {
         for (long q = 0; q < per; q++) {
             for (long n = 0; n < every; n++) {
-                dual<double, vec4> w[3];
+                dual<double, v4> w[3];
                 rk4(a, b, c, u[0], u[1], u[2], &w[0], &w[1], &w[2]);
                 double fx0 = -u[1].v - u[2].v, fx1 = -w[1].v - w[2].v; // x' at both ends
-                xsum += h / 2 * (u[0].v + w[0].v) + h * h / 12 * (fx0 - fx1);
+                xsum += xstepintegral(u[0].v, w[0].v, fx0, fx1);
                 u[0] = w[0], u[1] = w[1], u[2] = w[2];
             }
-            if (!(std::fabs(u[0].v) + std::fabs(u[1].v) + std::fabs(u[2].v) < escapesize))
+            if (escaped(u[0].v, u[1].v, u[2].v))
                 return false;
             orthonormalise(u, sum);
         }

@@ -25,7 +25,7 @@ bool sketch(double a, double b, double c, double x0, double y0, double z0, unsig
         double u[3];
         rk4(a, b, c, x, y, z, &u[0], &u[1], &u[2]);
         x = u[0], y = u[1], z = u[2];
-        if (!(std::fabs(x) + std::fabs(y) + std::fabs(z) < escapesize))
+        if (escaped(x, y, z))
             return false;
         for (int k = 0; k < 3; k++)
             lo[k] = std::fmin(lo[k], u[k]), hi[k] = std::fmax(hi[k], u[k]);

@@ -1,23 +1,11 @@
 #pragma once
-// Many cycles at once: Newton's method on the return maps of many cycles, each in a lane of
-// the orbit core's vectors (orbits/numbers/lanes.h), with the model's step over dual numbers of
-// vectors. The rare events of a lane, a crossing of the section and a step of Newton's
-// method, take the scalar code's own arithmetic, so each cycle is what findcycle gives it,
+// Many Newton searches at once: Newton's method on the return maps of many cycles, each in
+// a lane of the orbit core's vectors (orbits/numbers/schedule.h), with the model's step over
+// dual numbers of vectors. The rare events of a lane, a crossing of the section and a step of
+// Newton's method, take the scalar code's own arithmetic, so each cycle is what findjob gives it,
 // bit for bit, whichever lane or instruction set finds it.
 
 #include "orbits/numbers/cycle.h"
-
-// A cycle to find: findcycle's arguments.
-struct cyclejob {
-    double a, b, c;
-    int p;
-    double x, z;
-    bool attracting; // only an attracting cycle is wanted: give up on one that repels
-};
-
-// Finds the cycle of job as findcycle does, giving up early, when job asks only for an
-// attracting one, once Newton's method is near a cycle that repels.
-bool findjob(const cyclejob *job, cycle *cy);
 
 // Finds the cycle of each of jobs[0...n-1] as findcycle does, many at once, on threads
 // threads (1...maxthreads): found[i] says whether Newton's method converged for jobs[i],
