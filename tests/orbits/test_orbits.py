@@ -357,6 +357,21 @@ class Files(unittest.TestCase):
         self.assertGreater(sum(len(v) == 2 for v in columns.values()), 100,
                            "pixel columns that hold two columns")
 
+    def test_a_range_of_an_ulp_or_two(self):
+        # two columns, or rows, a few ulps apart: the axes' ticks are a step well below an
+        # ulp apart, and the picture is drawn all the same
+        for args, rows in ((["--from", "3", "--to", "3.0000000000000004", "--columns", "2"], 200),
+                           (["--plane", "a", "--from", "3", "--to", "3.0000000000000004",
+                             "--columns", "2", "--bottom", "0.3", "--top", "0.30000000000000004",
+                             "--rows", "2"], 4)):
+            with self.subTest(args=args):
+                p = run(args + ["--png", "p.png", "--csv", "p.csv"], cwd=self.dir, timeout=60)
+                self.assertEqual(p.returncode, 0, said(p))
+                lines = readtext(os.path.join(self.dir, "p.csv")).splitlines()[1:]
+                self.assertEqual(len(lines), rows, lines[:3])
+                w, h, _ = readpng(os.path.join(self.dir, "p.png"))
+                self.assertEqual((w, h), (800, 600))
+
     def test_progress_only_on_a_terminal(self):
         for args, shown in [(["--columns", "3", "--png", "a.png"], b"3 of 3 columns"),
                             (["--at", "2.5", "3"], b"2 of 2 values of c"),
@@ -768,6 +783,16 @@ class Errors(unittest.TestCase):
         (["--at", "5abc"], "'5abc' is not a c"),
         (["--at", "nan"], "'nan' is not a c"),
         (["--at", "2.5", "abc"], "'abc' is not a c"),
+        # a number as typed, with no white space about it: it is echoed in the rows
+        (["--at", "\n5.7"], "--at: '\\n5.7' is not a c"),
+        (["--at", " 5.7"], "--at: ' 5.7' is not a c"),
+        (["--at", "5.7 "], "--at: '5.7 ' is not a c"),
+        (["--cycle", "1", "--at", "\t5.7"], "--at: '\\t5.7' is not a c"),
+        (["--from", " 3"], "--from: ' 3' is not a c"),
+        (["--a", " 0.2", "--at", "5"], "--a: ' 0.2' is not a value of a"),
+        (["--plane", "a", "--top", "0.3\n"], "--top: '0.3\\n' is not a value of a"),
+        (["--columns", " 2"], "--columns: ' 2' is not a count"),
+        (["--plane", "a", "--run", "\v5"], "--run: '\\x0b5' is not a time"),
         (["--at"], "--at needs at least one c"),
         (["--at", "5", "--png", "x.png"], "--at takes no diagram options"),
         (["--at", "5", "--csv", "x.csv"], "--at takes no diagram options"),
@@ -790,6 +815,15 @@ class Errors(unittest.TestCase):
         (["--to", "25"], "--to: '25' is not a c"),
         (["--from", "5", "--to", "4"], "--from must be below --to"),
         (["--from", "5", "--to", "5"], "--from must be below --to"),
+        (["--from", "5", "--to", "5.0000000000000000001"], "--from must be below --to"),  # as read
+        # a range of a few ulps: fewer numbers in it than columns or rows
+        (["--from", "3", "--to", "3.0000000000000004", "--columns", "3"],
+         "--from and --to are too close for 3 columns of distinct c"),
+        (["--from", "19", "--to", "19.000000000001", "--columns", "4096"], "too close for 4096"),
+        (["--plane", "b", "--from", "3", "--to", "3.0000000000000004", "--columns", "3"],
+         "--from and --to are too close for 3 columns of distinct c"),
+        (["--plane", "a", "--bottom", "0.3", "--top", "0.30000000000000004", "--rows", "3"],
+         "--bottom and --top are too close for 3 rows of distinct a"),
         (["--columns", "0"], "'0' is not a count from 1 to 4096"),
         (["--columns", "4097"], "'4097' is not a count"),
         (["--columns", "12x"], "'12x' is not a count"),
@@ -810,6 +844,7 @@ class Errors(unittest.TestCase):
         (["--plane", "b", "--b", "0.3"], "--plane b runs over b: give --a for the other"),
         (["--plane", "a", "--bottom", "0.3", "--top", "0.2"], "--bottom must be below --top"),
         (["--plane", "a", "--top", "0.05"], "--bottom must be below --top"),
+        (["--plane", "a", "--bottom", "0.3", "--top", "0.3"], "--bottom must be below --top"),
         (["--plane", "b", "--top", "0.6"], "--top: '0.6' is not a value of b from 0.01 to 0.5"),
         (["--plane", "a", "--bottom", "-1"], "--bottom: '-1' is not a value of a"),
         (["--plane", "a", "--from", "9", "--to", "8"], "--from must be below --to"),
@@ -820,6 +855,7 @@ class Errors(unittest.TestCase):
         (["--plane", "a", "--at", "5"], "--at takes no diagram options"),
         (["--rows", "5"], "--rows goes with --plane"),
         (["--settle", "5", "--columns", "2"], "--settle goes with --plane"),
+        (["--settle", "5"], "--settle goes with --plane"),
         (["--plane", "a", "--cycle", "2"], "--cycle needs --at"),
         (["--cycle", "2", "--at", "5.7", "--maxima", "5"], "--cycle takes no diagram options"),
         (["--plane", "a", "--run", "0"], "--run: '0' is not a time in whole units"),
@@ -844,6 +880,12 @@ class Errors(unittest.TestCase):
                 self.assertIn(words, p.stderr)
                 self.assertEqual(sorted(os.listdir(d)), ["adir"], "left behind")
                 self.assertEqual(os.listdir(os.path.join(d, "adir")), [])
+
+    def test_a_good_value_is_echoed_as_typed(self):
+        p = run(["--at", "5.70", "+2.5", "25e-1"])
+        self.assertEqual(p.returncode, 0, said(p))
+        self.assertEqual([line.split(",")[0] for line in p.stdout.splitlines()[1:]],
+                         ["5.70", "+2.5", "25e-1"], said(p))
 
     def test_help(self):
         p = run(["--help"])
