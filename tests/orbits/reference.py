@@ -9,6 +9,7 @@ from scipy.optimize import brentq
 
 A = B = 0.2
 TIGHT = dict(method="DOP853", rtol=1e-11, atol=1e-12)
+FAIR = dict(method="DOP853", rtol=1e-9, atol=1e-10)  # a multiplier to about 1e-8
 
 
 def rhs(t, u, c, a=A, b=B):
@@ -61,9 +62,13 @@ def distinct(values, tol=1e-3):
 
 
 def _tangent(t, w, c):
-    x, y, z = w[:3]
-    jac = np.array([[0, -1, -1], [1, A, 0], [z, 0, x - c]])
-    return np.concatenate((rhs(t, w[:3], c), (jac @ w[3:].reshape(3, 3)).ravel()))
+    """The flow and the variational equations M' = J M, J's rows (0, -1, -1), (1, a, 0) and
+    (z, 0, x - c), written out: a small array's every operation costs more than its sums."""
+    x, y, z, m0, m1, m2, m3, m4, m5, m6, m7, m8 = w.tolist()
+    return [-y - z, x + A * y, B + z * (x - c),
+            -m3 - m6, -m4 - m7, -m5 - m8,
+            m0 + A * m3, m1 + A * m4, m2 + A * m5,
+            z * m0 + (x - c) * m6, z * m1 + (x - c) * m7, z * m2 + (x - c) * m8]
 
 
 def _tangentpeak(t, w, c):
@@ -71,18 +76,19 @@ def _tangentpeak(t, w, c):
 
 
 _tangentpeak.direction = -1
+_tangentpeak.terminal = True
 
 
-def _returnmap(c, p, x, z, timed=False):
+def _returnmap(c, p, x, z, timed=False, tol=TIGHT):
     """The p-th return to x' = 0 from (x, -z, z): the point and the map's 2x2 Jacobian in
     (x, z), the flow's direction projected out along the section (and the time taken)."""
     w = np.concatenate(([x, -z, z], np.eye(3).ravel()))
     time = 0.0
-    for _ in range(p):
-        s = solve_ivp(_tangent, (0, 50), w, events=_tangentpeak, args=(c,), **TIGHT)
-        hits = [i for i, t in enumerate(s.t_events[0]) if t > 1e-6]
-        w = s.y_events[0][hits[0]]
-        time += s.t_events[0][hits[0]]
+    for _ in range(p):  # off the section first, then on to the next crossing, where it stops
+        s = solve_ivp(_tangent, (0, 0.5), w, args=(c,), **tol)
+        s = solve_ivp(_tangent, (0.5, 50), s.y[:, -1], events=_tangentpeak, args=(c,), **tol)
+        w = s.y_events[0][0]
+        time += s.t_events[0][0]
     u, m = w[:3], w[3:].reshape(3, 3)
     flow = np.array(rhs(0, u, c))
     grad = np.array([0.0, -1.0, -1.0])  # of the section function -y - z
@@ -95,25 +101,28 @@ def _returnmap(c, p, x, z, timed=False):
     return u, np.array(cols).T
 
 
-def _atminus1(c, p, guess):
-    """(1 + m1)(1 + m2) for the multipliers of the period-p orbit near guess (x, z)."""
+def _atminus1(c, p, guess, tol=TIGHT):
+    """(1 + m1)(1 + m2) for the multipliers of the period-p orbit near guess (x, z), a list
+    that is left holding the orbit's point."""
     x, z = guess
     for _ in range(30):
-        u, jac = _returnmap(c, p, x, z)
+        u, jac = _returnmap(c, p, x, z, tol=tol)
         r = np.array([u[0] - x, u[2] - z])
-        if np.abs(r).sum() < 1e-10:
+        if np.abs(r).sum() < 10 * tol["atol"]:
             break
         d = np.linalg.solve(jac - np.eye(2), -r)
         x, z = x + d[0], z + d[1]
+    guess[:] = x, z
     return float(np.real(np.prod(1 + np.linalg.eigvals(jac))))
 
 
-def doubling(p, lo, hi):
-    """The c in lo...hi where the period-p orbit's multiplier passes -1."""
+def doubling(p, lo, hi, xtol=1e-7, tol=TIGHT):
+    """The c in lo...hi where the period-p orbit that attracts at lo has a multiplier pass
+    -1: Brent's method, Newton's for the orbit at each c from where it was at the last."""
     u = settled(lo)
     s = solve_ivp(rhs, (0, 20), u, events=xpeak, args=(lo,), **TIGHT)
-    guess = (s.y_events[0][0][0], s.y_events[0][0][2])
-    return brentq(lambda c: _atminus1(c, p, guess), lo, hi, xtol=1e-7)
+    guess = [s.y_events[0][0][0], s.y_events[0][0][2]]
+    return brentq(lambda c: _atminus1(c, p, guess, tol), lo, hi, xtol=xtol)
 
 
 def section(c, start=(-3.0, 0.0, 0.0), transient=1000.0):

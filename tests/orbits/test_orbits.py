@@ -12,6 +12,7 @@ import sys
 import tempfile
 import time
 import unittest
+from concurrent.futures import ProcessPoolExecutor
 
 import reference
 
@@ -240,6 +241,42 @@ class Numbers(unittest.TestCase):
             for (c, _, _), (p0, lo, hi) in zip(rows, [(1, 2.80, 2.86), (2, 3.80, 3.86)]):
                 ref = reference.doubling(p0, lo, hi)
                 self.assertAlmostEqual(float(c), ref, delta=0.01, msg="SciPy: %.6f" % ref)
+
+    # Where SciPy finds each doubling of the default diagram: the period-p cycle that
+    # attracts at lo has a multiplier through -1 between lo and hi (and no other does).
+    DOUBLINGS = [(1, 2.827, 2.837), (2, 3.832, 3.842), (4, 4.119, 4.129), (8, 4.182, 4.192),
+                 (3, 5.374, 5.384), (6, 5.466, 5.476), (4, 6.735, 6.745), (8, 6.780, 6.790),
+                 (5, 7.912, 7.922), (5, 7.979, 7.989), (5, 8.881, 8.891), (4, 11.384, 11.394),
+                 (8, 11.419, 11.429), (3, 16.927, 16.937), (6, 17.080, 17.090),
+                 (3, 17.960, 17.970)]
+
+    def test_every_doubling_of_the_default_diagram(self):
+        with ProcessPoolExecutor(2) as pool:
+            refs = pool.map(refdoubling, self.DOUBLINGS)
+            with tempfile.TemporaryDirectory() as d:
+                p = run(["--png", "d.png"], cwd=d)
+            self.assertEqual(p.returncode, 0, said(p))
+            rows = [line.split(",") for line in p.stdout.splitlines()[1:]]
+            self.assertEqual([(int(period), int(doubled)) for _, period, doubled in rows],
+                             [(q, 2 * q) for q, _, _ in self.DOUBLINGS], said(p))
+            # each printed c, four decimals, is within half the last of where the command's
+            # own cycle has its multiplier pass -1 (up or down: some doublings face left)
+            for (c, period, _) in rows:
+                with self.subTest(c=c):
+                    at = ["%.5f" % (float(c) + e) for e in (-6e-5, 6e-5)]
+                    q = run(["--cycle", period, "--at"] + at)
+                    self.assertEqual(q.returncode, 0, said(q))
+                    m = [float(line.split(",")[5]) for line in q.stdout.splitlines()[1:]]
+                    self.assertTrue((m[0] + 1) * (m[1] + 1) < 0 and abs(m[0] + 1) < 0.01
+                                    and abs(m[1] + 1) < 0.01, said(q))
+            for (c, _, _), ref in zip(rows, refs):
+                self.assertAlmostEqual(float(c), ref, delta=1e-4, msg="SciPy: %.6f" % ref)
+
+
+def refdoubling(bracket):
+    """SciPy's doubling of the period-p cycle in lo...hi, to about 1e-6."""
+    p, lo, hi = bracket
+    return reference.doubling(p, lo, hi, xtol=1e-6, tol=reference.FAIR)
 
 
 class Files(unittest.TestCase):
