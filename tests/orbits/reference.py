@@ -1,7 +1,10 @@
 """An independent computation of what the orbit diagram states: SciPy's DOP853 at tight
 tolerances, with events where x' = -y - z passes 0 downwards for the maxima of x, and the
-variational equations for the multipliers of a periodic orbit. Shares nothing with the
-C++ but the equations."""
+variational equations for the multipliers of a periodic orbit; and, for the plane's
+exponents, which depend on the very steps taken, the classic RK4 step in plain Python.
+Shares nothing with the C++ but the equations and that step."""
+
+import math
 
 import numpy as np
 from scipy.integrate import solve_ivp
@@ -172,3 +175,59 @@ def spectrum(c, time, start=(-3.0, 0.0, 0.0), transient=1000.0):
         q, r = q * signs, (r.T * signs).T
         sums += np.log(np.abs(np.diag(r)))
     return sums / time, A - c + xint / time
+
+
+# The plane's exponents, which depend on the very steps taken: the classic RK4 step of
+# h = 0.002 (trajectory/model.h), written here again, and the exact procedure of a chain of
+# the plane's points over it, in plain Python floats.
+H, H2, H6 = 0.002, 0.001, 0.002 / 6
+UNIT = 500  # steps in a unit of model time
+
+
+def _f(a, b, c, x, y, z, u, v, w):
+    """The flow at (x, y, z) and its Jacobian times (u, v, w)."""
+    return -y - z, x + a * y, (x - c) * z + b, -v - w, u + a * v, (x - c) * w + u * z
+
+
+def _step(a, b, c, s):
+    """One RK4 step of the state and of a tangent (the step's own derivative) s, 6 numbers."""
+    k1 = _f(a, b, c, *s)
+    k2 = _f(a, b, c, *(si + H2 * ki for si, ki in zip(s, k1)))
+    k3 = _f(a, b, c, *(si + H2 * ki for si, ki in zip(s, k2)))
+    k4 = _f(a, b, c, *(si + H * ki for si, ki in zip(s, k3)))
+    return tuple(si + H6 * (p + q + q + r + r + t) for si, p, q, r, t in zip(s, k1, k2, k3, k4))
+
+
+def _repeats(xm):
+    """Whether the last 64 maxima repeat within 1e-3 after at most 32 of them."""
+    xm = xm[-64:]
+    n = len(xm)
+    return any(all(abs(xm[i + p] - xm[i]) <= 1e-3 for i in range(n - p))
+               for p in range(1, min(33, n)))
+
+
+def planechain(a, b, cs, settle=20, run=100, first=1000):
+    """The largest exponents of a chain of the plane's points at cs (each (a, b, c)): the
+    first from (-3, 0, 0) after first units, each next from its left neighbour's end after
+    settle units, with a tangent from (1, 0, 0) made a unit vector again at the end of every
+    unit, its log growth summed over the run's units. A point whose mean is above 0.05 half
+    its run or more in, with maxima that do not repeat, ends there, as the plane's do."""
+    s = (-3.0, 0.0, 0.0, 1.0, 0.0, 0.0)
+    out = []
+    for i, c in enumerate(cs):
+        xm, total, prev = [], 0.0, s[0]
+        for k in range(-(first if i == 0 else settle) + 1, run + 1):  # the run's units: 1...
+            for _ in range(UNIT):
+                n = _step(a, b, c, s)
+                if k > 0 and s[0] > prev and s[0] >= n[0]:  # a maximum of three samples
+                    sp = (n[0] - prev) / (2 * (s[0] + s[0] - prev - n[0]))
+                    xm.append(s[0] + (n[0] - prev) * sp / 4)
+                prev, s = s[0], n
+            d = math.sqrt(s[3] ** 2 + s[4] ** 2 + s[5] ** 2)
+            if k > 0:
+                total += math.log(d)
+            s = s[:3] + (s[3] / d, s[4] / d, s[5] / d)
+            if k > 0 and 2 * k >= run and total / k > 0.05 and not _repeats(xm):
+                break
+        out.append(total / k)
+    return out

@@ -558,6 +558,31 @@ class Plane(unittest.TestCase):
         self.assertEqual(readtext(os.path.join(self.dir, "q.csv")),
                          readtext(os.path.join(self.dir, "p.csv")))
 
+    def test_exponents_along_a_chain(self):
+        # a row of four points of chaos, two chains of two: each exponent against the same
+        # steps, settling and run followed in Python (reference.planechain)
+        centre = lambda lo, hi, n, k: lo + (k + 0.5) * (hi - lo) / n  # noqa: E731
+        planes = [(9, 11, []), (12, 14, ["--settle", "7", "--run", "31"])]
+        with ProcessPoolExecutor(2) as pool:
+            jobs = []
+            for frm, to, more in planes:
+                a = centre(0.19, 0.21, 1, 0)
+                cs = [centre(frm, to, 4, k) for k in range(4)]
+                times = [int(v) for v in more[1::2]] or [20, 100]
+                jobs.append([pool.submit(reference.planechain, a, 0.2, chain, *times)
+                             for chain in (cs[:2], cs[2:])])
+            for (frm, to, more), chains in zip(planes, jobs):
+                with self.subTest(c=(frm, to), more=more):
+                    p = run(["--plane", "a", "--from", str(frm), "--to", str(to), "--columns",
+                             "4", "--bottom", "0.19", "--top", "0.21", "--rows", "1", "--csv",
+                             "-"] + more)
+                    self.assertEqual(p.returncode, 0, said(p))
+                    points = planecsv(p.stdout)
+                    self.assertEqual([period for *_, period, _ in points], [0] * 4, said(p))
+                    want = chains[0].result() + chains[1].result()
+                    for (c, *_, lyap), w in zip(points, want):
+                        self.assertAlmostEqual(float(lyap), w, delta=1e-4, msg="c = %g" % c)
+
     def test_the_viewers_row_is_the_diagrams(self):
         # one row at a = 0.2 on the diagram's own columns: the first doublings that the
         # diagram lists fall where the row's periods double, and the row's periods away
