@@ -558,6 +558,84 @@ class Plane(unittest.TestCase):
         self.assertEqual(readtext(os.path.join(self.dir, "q.csv")),
                          readtext(os.path.join(self.dir, "p.csv")))
 
+    def test_every_pixel_of_a_small_plane(self):
+        # Each pixel of the plot area in its point's colour: the area found from the grey
+        # frame lines, each point's cell an equal share of it, the colours those of the
+        # legend (a period's swatch; chaos on the legend's scale from 0 to 0.2); and the
+        # axes' ticks at their c and a, where those lie on the same frame.
+        frm, to, n, bottom, top, m = 4, 14, 8, 0.1, 0.35, 6
+        p = run(["--plane", "a", "--columns", str(n), "--rows", str(m), "--png", "p.png",
+                 "--csv", "p.csv"], cwd=self.dir)
+        self.assertEqual(p.returncode, 0, said(p))
+        points = planecsv(readtext(os.path.join(self.dir, "p.csv")))
+        w, h, rows = readpng(os.path.join(self.dir, "p.png"))
+        black, grey, white = (0, 0, 0), (128, 128, 128), (255, 255, 255)
+        # the frame: the longest grey column, up the left, and row, along the bottom
+        fx = max(range(w), key=lambda x: sum(rows[y][x] == grey for y in range(h)))
+        fy = max(range(h), key=lambda y: rows[y].count(grey))
+        top_, right = fy, fx  # the lines' far ends, from the corner they meet at
+        while rows[top_ - 1][fx] == grey:
+            top_ -= 1
+        while rows[fy][right + 1] == grey:
+            right += 1
+        left, areatop, areabottom = fx + 1, top_, fy - 1
+        areaw, areah = right - left + 1, areabottom - areatop + 1
+        # the legend: the first column right of the area with a colour, down it the swatches
+        # of periods 1...12 and beyond, chaos's scale, rest's and escape's (and grey words)
+        lx = next(x for x in range(right + 8, w)
+                  if any(rows[y][x] not in (black, grey, white) for y in range(h)))
+        runs, y = [], 0
+        while y < h:
+            if rows[y][lx] == black:
+                y += 1
+                continue
+            start = y
+            while y < h and rows[y][lx] != black:
+                y += 1
+            if {rows[k][lx] for k in range(start, y)} != {grey}:
+                runs.append([rows[k][lx] for k in range(start, y)])
+        self.assertEqual([len(r) for r in runs], [8] * 13 + [40, 8, 8])
+        swatch = {p: runs[p - 1][0] for p in range(1, 14)}
+        swatch.update(rest=runs[14][0], escapes=runs[15][0])
+        g0, g1 = runs[13][-1][0], runs[13][0][0]  # the scale's 0 and 0.2
+
+        def colour(period, lyap):
+            if period == 0:  # chaos: whiter up to 0.2
+                return g0 + (g1 - g0) * min(1, max(0, float(lyap) / 0.2))
+            return swatch[min(period, 13) if isinstance(period, int) else period]
+
+        # the viewer's own row, a = 0.2, dotted across and marked right of the area
+        line = [y for y in range(areatop, areabottom + 1) if rows[y][right + 2] == white]
+        self.assertEqual(len(line), 1, line)
+        checked = 0
+        for y in range(areatop, areabottom + 1):
+            v = (areabottom + 1 - y - 0.5) / areah * m  # the pixel's centre, in rows up
+            if y in line or abs(v - round(v)) < 0.5 * m / areah:
+                continue  # a cell's edge runs through this pixel
+            for x in range(left, right + 1):
+                u = (x - left + 0.5) / areaw * n
+                if abs(u - round(u)) < 0.5 * n / areaw:
+                    continue
+                c, a, b, period, lyap = points[int(v) * n + int(u)]
+                want, got = colour(period, lyap), rows[y][x]
+                where = "pixel (%d, %d), c = %g, a = %g: %s %s" % (x, y, c, a, period, lyap)
+                if period == 0:  # the CSV's four decimals may round the grey either way
+                    self.assertTrue(got[0] == got[1] == got[2] and abs(got[0] - want) <= 1,
+                                    "%s: %s, want %.2f" % (where, got, want))
+                else:
+                    self.assertEqual(got, want, where)
+                checked += 1
+        self.assertGreater(checked, 0.95 * (areaw * areah - areaw))
+        # the ticks: every whole c below the area, every 0.05 of a left of it, each at the
+        # pixel its value lies in (the top and right ends one past the area)
+        ticksc = [x for x in range(w) if all(rows[y][x] == grey for y in range(fy + 1, fy + 5))]
+        wantc = [left + math.floor((c - frm) / (to - frm) * areaw) for c in range(frm, to + 1)]
+        self.assertEqual(ticksc, wantc)
+        ticksa = [y for y in range(h) if all(rows[y][x] == grey for x in range(fx - 4, fx))]
+        wanta = [areabottom - math.floor((k * 0.05 - bottom) / (top - bottom) * areah + 1e-9)
+                 for k in range(2, 8)]
+        self.assertEqual(ticksa, sorted(wanta))
+
     def test_exponents_along_a_chain(self):
         # a row of four points of chaos, two chains of two: each exponent against the same
         # steps, settling and run followed in Python (reference.planechain)
