@@ -6,6 +6,7 @@
 
 #include <getopt.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -190,15 +191,41 @@ namespace {
 
 constexpr int firstkey = 1000; // getopt_long's value of row i is firstkey + i
 
+// Returns text as a message quotes it: its first 40 characters, each control character as
+// its escape, so that the message stays one line.
+std::string shown(const char *text)
+{
+    std::string s;
+    for (int i = 0; text[i] && i < 40; i++) {
+        unsigned char ch = text[i];
+        char esc[8];
+        if (ch == '\n' || ch == '\t' || ch == '\r')
+            s += '\\', s += ch == '\n' ? 'n' : ch == '\t' ? 't' : 'r';
+        else if (ch < 32 || ch == 127)
+            snprintf(esc, sizeof esc, "\\x%02x", ch), s += esc;
+        else
+            s += char(ch);
+    }
+    return s;
+}
+
+// Returns whether the number that strtod or strtol read from text up to end is the whole
+// of it: they skip white space before a number, which a value as typed has none of.
+bool wholetext(const char *text, const char *end)
+{
+    return end != text && !*end && !isspace((unsigned char)text[0]);
+}
+
 // Returns the whole number in text, 1...most, or fails naming the option and what it counts.
 int countfrom(const char *text, const char *what, int most, const char *noun)
 {
     char *end;
     errno = 0;
     long v = strtol(text, &end, 10);
-    if (end == text || *end || errno || v < 1 || v > most) {
-        char msg[128];
-        snprintf(msg, sizeof msg, "%s '%.40s' is not a %s from 1 to %d", what, text, noun, most);
+    if (!wholetext(text, end) || errno || v < 1 || v > most) {
+        char msg[256];
+        snprintf(msg, sizeof msg, "%s '%s' is not a %s from 1 to %d", what, shown(text).c_str(),
+                 noun, most);
         fail(msg);
     }
     return int(v);
@@ -209,13 +236,23 @@ double abfrom(const char *text, const char *what, char name)
 {
     char *end;
     double v = strtod(text, &end);
-    if (end == text || *end || !(v >= abmin && v <= abmax)) {
-        char msg[128];
-        snprintf(msg, sizeof msg, "%s '%.40s' is not a value of %c from %g to %g", what, text, name,
-                 abmin, abmax);
+    if (!wholetext(text, end) || !(v >= abmin && v <= abmax)) {
+        char msg[256];
+        snprintf(msg, sizeof msg, "%s '%s' is not a value of %c from %g to %g", what,
+                 shown(text).c_str(), name, abmin, abmax);
         fail(msg);
     }
     return v;
+}
+
+// Returns whether the n cells from from to to have n distinct numbers at their centres,
+// which a range of an ulp or two has not.
+bool distinctcells(double from, double to, int n)
+{
+    for (int k = 0; k + 1 < n; k++) // the centres rise with k, or stand still
+        if (!(columnc(from, to, n, k) < columnc(from, to, n, k + 1)))
+            return false;
+    return true;
 }
 
 // Returns whether text is one of the words of alternatives, "a|b".
@@ -237,7 +274,7 @@ bool oneof(const char *text, const char *alternatives)
 // waits until the plane is known.
 void take(options *o, const optionrow *r, const char *arg)
 {
-    char what[32], msg[160];
+    char what[32], msg[256];
     snprintf(what, sizeof what, "--%s:", r->name);
     switch (r->how) {
     case check::count:
@@ -258,7 +295,7 @@ void take(options *o, const optionrow *r, const char *arg)
             std::string words = r->arg; // "a|b" as "a or b"
             for (size_t i; (i = words.find('|')) != std::string::npos;)
                 words.replace(i, 1, " or ");
-            snprintf(msg, sizeof msg, "%s '%.40s' is not %s", what, arg, words.c_str());
+            snprintf(msg, sizeof msg, "%s '%s' is not %s", what, shown(arg).c_str(), words.c_str());
             fail(msg);
         }
         o->*r->whole = arg[0];
@@ -266,7 +303,8 @@ void take(options *o, const optionrow *r, const char *arg)
     case check::simd: {
         int s = simdnamed(arg);
         if (s < 0 || !simdruns(s)) {
-            snprintf(msg, sizeof msg, "%s '%.40s' is not an instruction set %s", what, arg,
+            snprintf(msg, sizeof msg, "%s '%s' is not an instruction set %s", what,
+                     shown(arg).c_str(),
                      s < 0 ? "(scalar, sse2, avx2 or avx512)" : "this processor runs");
             fail(msg);
         }
@@ -323,9 +361,10 @@ double cfrom(const char *text, const char *what)
 {
     char *end;
     double c = strtod(text, &end);
-    if (end == text || *end || !acceptc(c)) {
-        char msg[96];
-        snprintf(msg, sizeof msg, "%s '%.40s' is not a c from %g to %g", what, text, cmin, cmax);
+    if (!wholetext(text, end) || !acceptc(c)) {
+        char msg[256];
+        snprintf(msg, sizeof msg, "%s '%s' is not a c from %g to %g", what, shown(text).c_str(),
+                 cmin, cmax);
         fail(msg);
     }
     return c;
@@ -344,18 +383,19 @@ options readoptions(int argc, char **argv)
     }
     longs.push_back(option{nullptr, 0, nullptr, 0});
     std::vector<const char *> got(optioncount, nullptr); // each option's text, as given
-    char msg[128];
+    char msg[256];
     opterr = 0; // our own one-line messages
     for (int c; (c = getopt_long(argc, argv, ":h", longs.data(), nullptr)) != -1;) {
         for (int i = 0; c == 'h' && i < optioncount; i++) // -h is --help
             if (optiontable[i].how == check::help)
                 c = firstkey + i;
         if (c == ':') {
-            snprintf(msg, sizeof msg, "option '%.40s' needs a value", argv[optind - 1]);
+            snprintf(msg, sizeof msg, "option '%s' needs a value", shown(argv[optind - 1]).c_str());
             fail(msg);
         }
         if (c < firstkey) {
-            snprintf(msg, sizeof msg, "unknown option '%.40s' (try --help)", argv[optind - 1]);
+            snprintf(msg, sizeof msg, "unknown option '%s' (try --help)",
+                     shown(argv[optind - 1]).c_str());
             fail(msg);
         }
         got[c - firstkey] = optarg ? optarg : "";
@@ -392,7 +432,8 @@ options readoptions(int argc, char **argv)
     }
 
     if (optind < argc) {
-        snprintf(msg, sizeof msg, "unexpected argument '%.40s' (try --help)", argv[optind]);
+        snprintf(msg, sizeof msg, "unexpected argument '%s' (try --help)",
+                 shown(argv[optind]).c_str());
         fail(msg);
     }
     bool isplane = o.form == planeform;
@@ -404,6 +445,11 @@ options readoptions(int argc, char **argv)
         o.columns = isplane ? planecolumns : framew;
     if (!(o.from < o.to))
         fail("--from must be below --to");
+    if (!distinctcells(o.from, o.to, o.columns)) {
+        snprintf(msg, sizeof msg, "--from and --to are too close for %d columns of distinct c",
+                 o.columns);
+        fail(msg);
+    }
     if (!o.png && !o.csv)
         o.png = isplane ? "roessler-plane.png" : "roessler-orbits.png";
     if (isplane) {
@@ -422,6 +468,11 @@ options readoptions(int argc, char **argv)
         }
         if (!(o.bottom < o.top))
             fail("--bottom must be below --top");
+        if (!distinctcells(o.bottom, o.top, o.rows)) {
+            snprintf(msg, sizeof msg, "--bottom and --top are too close for %d rows of distinct %s",
+                     o.rows, axis);
+            fail(msg);
+        }
     }
     return o;
 }

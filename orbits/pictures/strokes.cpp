@@ -127,7 +127,11 @@ void axis(picture *pic, bool across, double lo, double hi, int (*at)(double, con
 {
     char buf[32];
     double step = tickstep(hi - lo);
-    for (double v = std::ceil(lo / step) * step; v <= hi + 1e-9 * step; v += step) {
+    // the ticks counted in whole steps, each at n * step: a sum of steps would stand still
+    // where a step is below half an ulp of the values, across a range of an ulp or two
+    long long n0 = (long long)std::ceil(lo / step), n1 = (long long)std::floor(hi / step + 1e-9);
+    for (long long n = n0; n <= n1; n++) {
+        double v = double(n) * step;
         int i = at(v, arg);
         number(buf, sizeof buf, std::fabs(v) < 1e-9 * step ? 0 : v, step);
         if (across) {

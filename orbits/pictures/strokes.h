@@ -33,8 +33,9 @@ double tickstep(double span);
 // Writes v into buf with as many decimals as step needs.
 void number(char *buf, size_t size, double v, double step);
 
-// Draws into pic the ticks and numbers of an axis from lo to hi: along the bottom below
-// row y when across, at pixel column at(v, arg) of each tick v, or up the left beside
-// column x, at row at(v, arg); and its name, at the middle of the pixels from first to last.
+// Draws into pic the ticks and numbers of an axis from lo to hi, one at each whole multiple
+// v of tickstep(hi - lo) between them: along the bottom below row y when across, at pixel
+// column at(v, arg), or up the left beside column x, at row at(v, arg); and its name, at
+// the middle of the pixels from first to last.
 void axis(picture *pic, bool across, double lo, double hi, int (*at)(double v, const void *arg),
           const void *arg, int xy, int first, int last, const char *name);

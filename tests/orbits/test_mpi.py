@@ -143,6 +143,8 @@ class Ranks(unittest.TestCase):
     def test_one_machine_forms_and_usage_errors(self):
         for args, words in ((["--at", "5.7"], "--at and --cycle run on one machine"),
                             (["--rows", "5"], "goes with --plane"),
+                            (["--plane", "a", "--bottom", "0.3", "--top", "0.30000000000000004",
+                              "--rows", "3"], "--bottom and --top are too close for 3 rows"),
                             (["--plane", "a", "--resume"], "option '--resume' needs a value")):
             with self.subTest(args=args):
                 p = run(args, self.dir, 2)

@@ -13,6 +13,7 @@ import sys
 import tempfile
 import time
 import unittest
+from concurrent.futures import ProcessPoolExecutor
 
 import reference
 
@@ -242,6 +243,42 @@ class Numbers(unittest.TestCase):
                 ref = reference.doubling(p0, lo, hi)
                 self.assertAlmostEqual(float(c), ref, delta=0.01, msg="SciPy: %.6f" % ref)
 
+    # Where SciPy finds each doubling of the default diagram: the period-p cycle that
+    # attracts at lo has a multiplier through -1 between lo and hi (and no other does).
+    DOUBLINGS = [(1, 2.827, 2.837), (2, 3.832, 3.842), (4, 4.119, 4.129), (8, 4.182, 4.192),
+                 (3, 5.374, 5.384), (6, 5.466, 5.476), (4, 6.735, 6.745), (8, 6.780, 6.790),
+                 (5, 7.912, 7.922), (5, 7.979, 7.989), (5, 8.881, 8.891), (4, 11.384, 11.394),
+                 (8, 11.419, 11.429), (3, 16.927, 16.937), (6, 17.080, 17.090),
+                 (3, 17.960, 17.970)]
+
+    def test_every_doubling_of_the_default_diagram(self):
+        with ProcessPoolExecutor(2) as pool:
+            refs = pool.map(refdoubling, self.DOUBLINGS)
+            with tempfile.TemporaryDirectory() as d:
+                p = run(["--png", "d.png"], cwd=d)
+            self.assertEqual(p.returncode, 0, said(p))
+            rows = [line.split(",") for line in p.stdout.splitlines()[1:]]
+            self.assertEqual([(int(period), int(doubled)) for _, period, doubled in rows],
+                             [(q, 2 * q) for q, _, _ in self.DOUBLINGS], said(p))
+            # each printed c, four decimals, is within half the last of where the command's
+            # own cycle has its multiplier pass -1 (up or down: some doublings face left)
+            for (c, period, _) in rows:
+                with self.subTest(c=c):
+                    at = ["%.5f" % (float(c) + e) for e in (-6e-5, 6e-5)]
+                    q = run(["--cycle", period, "--at"] + at)
+                    self.assertEqual(q.returncode, 0, said(q))
+                    m = [float(line.split(",")[5]) for line in q.stdout.splitlines()[1:]]
+                    self.assertTrue((m[0] + 1) * (m[1] + 1) < 0 and abs(m[0] + 1) < 0.01
+                                    and abs(m[1] + 1) < 0.01, said(q))
+            for (c, _, _), ref in zip(rows, refs):
+                self.assertAlmostEqual(float(c), ref, delta=1e-4, msg="SciPy: %.6f" % ref)
+
+
+def refdoubling(bracket):
+    """SciPy's doubling of the period-p cycle in lo...hi, to about 1e-6."""
+    p, lo, hi = bracket
+    return reference.doubling(p, lo, hi, xtol=1e-6, tol=reference.FAIR)
+
 
 def contradiction(row):
     """What in a row of --at contradicts its own exponents, or None: chaos only with a
@@ -425,6 +462,21 @@ class Files(unittest.TestCase):
         self.assertGreater(sum(len(v) == 2 for v in columns.values()), 100,
                            "pixel columns that hold two columns")
 
+    def test_a_range_of_an_ulp_or_two(self):
+        # two columns, or rows, a few ulps apart: the axes' ticks are a step well below an
+        # ulp apart, and the picture is drawn all the same
+        for args, rows in ((["--from", "3", "--to", "3.0000000000000004", "--columns", "2"], 200),
+                           (["--plane", "a", "--from", "3", "--to", "3.0000000000000004",
+                             "--columns", "2", "--bottom", "0.3", "--top", "0.30000000000000004",
+                             "--rows", "2"], 4)):
+            with self.subTest(args=args):
+                p = run(args + ["--png", "p.png", "--csv", "p.csv"], cwd=self.dir, timeout=60)
+                self.assertEqual(p.returncode, 0, said(p))
+                lines = readtext(os.path.join(self.dir, "p.csv")).splitlines()[1:]
+                self.assertEqual(len(lines), rows, lines[:3])
+                w, h, _ = readpng(os.path.join(self.dir, "p.png"))
+                self.assertEqual((w, h), (800, 600))
+
     def test_progress_only_on_a_terminal(self):
         for args, shown in [(["--columns", "3", "--png", "a.png"], b"3 of 3 columns"),
                             (["--at", "2.5", "3"], b"2 of 2 values of c"),
@@ -573,6 +625,109 @@ class Plane(unittest.TestCase):
         self.assertEqual(q.returncode, 0, said(q))
         self.assertEqual(readtext(os.path.join(self.dir, "q.csv")),
                          readtext(os.path.join(self.dir, "p.csv")))
+
+    def test_every_pixel_of_a_small_plane(self):
+        # Each pixel of the plot area in its point's colour: the area found from the grey
+        # frame lines, each point's cell an equal share of it, the colours those of the
+        # legend (a period's swatch; chaos on the legend's scale from 0 to 0.2); and the
+        # axes' ticks at their c and a, where those lie on the same frame.
+        frm, to, n, bottom, top, m = 4, 14, 8, 0.1, 0.35, 6
+        p = run(["--plane", "a", "--columns", str(n), "--rows", str(m), "--png", "p.png",
+                 "--csv", "p.csv"], cwd=self.dir)
+        self.assertEqual(p.returncode, 0, said(p))
+        points = planecsv(readtext(os.path.join(self.dir, "p.csv")))
+        w, h, rows = readpng(os.path.join(self.dir, "p.png"))
+        black, grey, white = (0, 0, 0), (128, 128, 128), (255, 255, 255)
+        # the frame: the longest grey column, up the left, and row, along the bottom
+        fx = max(range(w), key=lambda x: sum(rows[y][x] == grey for y in range(h)))
+        fy = max(range(h), key=lambda y: rows[y].count(grey))
+        top_, right = fy, fx  # the lines' far ends, from the corner they meet at
+        while rows[top_ - 1][fx] == grey:
+            top_ -= 1
+        while rows[fy][right + 1] == grey:
+            right += 1
+        left, areatop, areabottom = fx + 1, top_, fy - 1
+        areaw, areah = right - left + 1, areabottom - areatop + 1
+        # the legend: the first column right of the area with a colour, down it the swatches
+        # of periods 1...12 and beyond, chaos's scale, rest's and escape's (and grey words)
+        lx = next(x for x in range(right + 8, w)
+                  if any(rows[y][x] not in (black, grey, white) for y in range(h)))
+        runs, y = [], 0
+        while y < h:
+            if rows[y][lx] == black:
+                y += 1
+                continue
+            start = y
+            while y < h and rows[y][lx] != black:
+                y += 1
+            if {rows[k][lx] for k in range(start, y)} != {grey}:
+                runs.append([rows[k][lx] for k in range(start, y)])
+        self.assertEqual([len(r) for r in runs], [8] * 13 + [40, 8, 8])
+        swatch = {p: runs[p - 1][0] for p in range(1, 14)}
+        swatch.update(rest=runs[14][0], escapes=runs[15][0])
+        g0, g1 = runs[13][-1][0], runs[13][0][0]  # the scale's 0 and 0.2
+
+        def colour(period, lyap):
+            if period == 0:  # chaos: whiter up to 0.2
+                return g0 + (g1 - g0) * min(1, max(0, float(lyap) / 0.2))
+            return swatch[min(period, 13) if isinstance(period, int) else period]
+
+        # the viewer's own row, a = 0.2, dotted across and marked right of the area
+        line = [y for y in range(areatop, areabottom + 1) if rows[y][right + 2] == white]
+        self.assertEqual(len(line), 1, line)
+        checked = 0
+        for y in range(areatop, areabottom + 1):
+            v = (areabottom + 1 - y - 0.5) / areah * m  # the pixel's centre, in rows up
+            if y in line or abs(v - round(v)) < 0.5 * m / areah:
+                continue  # a cell's edge runs through this pixel
+            for x in range(left, right + 1):
+                u = (x - left + 0.5) / areaw * n
+                if abs(u - round(u)) < 0.5 * n / areaw:
+                    continue
+                c, a, b, period, lyap = points[int(v) * n + int(u)]
+                want, got = colour(period, lyap), rows[y][x]
+                where = "pixel (%d, %d), c = %g, a = %g: %s %s" % (x, y, c, a, period, lyap)
+                if period == 0:  # the CSV's four decimals may round the grey either way
+                    self.assertTrue(got[0] == got[1] == got[2] and abs(got[0] - want) <= 1,
+                                    "%s: %s, want %.2f" % (where, got, want))
+                else:
+                    self.assertEqual(got, want, where)
+                checked += 1
+        self.assertGreater(checked, 0.95 * (areaw * areah - areaw))
+        # the ticks: every whole c below the area, every 0.05 of a left of it, each at the
+        # pixel its value lies in (the top and right ends one past the area)
+        ticksc = [x for x in range(w) if all(rows[y][x] == grey for y in range(fy + 1, fy + 5))]
+        wantc = [left + math.floor((c - frm) / (to - frm) * areaw) for c in range(frm, to + 1)]
+        self.assertEqual(ticksc, wantc)
+        ticksa = [y for y in range(h) if all(rows[y][x] == grey for x in range(fx - 4, fx))]
+        wanta = [areabottom - math.floor((k * 0.05 - bottom) / (top - bottom) * areah + 1e-9)
+                 for k in range(2, 8)]
+        self.assertEqual(ticksa, sorted(wanta))
+
+    def test_exponents_along_a_chain(self):
+        # a row of four points of chaos, two chains of two: each exponent against the same
+        # steps, settling and run followed in Python (reference.planechain)
+        centre = lambda lo, hi, n, k: lo + (k + 0.5) * (hi - lo) / n  # noqa: E731
+        planes = [(9, 11, []), (12, 14, ["--settle", "7", "--run", "31"])]
+        with ProcessPoolExecutor(2) as pool:
+            jobs = []
+            for frm, to, more in planes:
+                a = centre(0.19, 0.21, 1, 0)
+                cs = [centre(frm, to, 4, k) for k in range(4)]
+                times = [int(v) for v in more[1::2]] or [20, 100]
+                jobs.append([pool.submit(reference.planechain, a, 0.2, chain, *times)
+                             for chain in (cs[:2], cs[2:])])
+            for (frm, to, more), chains in zip(planes, jobs):
+                with self.subTest(c=(frm, to), more=more):
+                    p = run(["--plane", "a", "--from", str(frm), "--to", str(to), "--columns",
+                             "4", "--bottom", "0.19", "--top", "0.21", "--rows", "1", "--csv",
+                             "-"] + more)
+                    self.assertEqual(p.returncode, 0, said(p))
+                    points = planecsv(p.stdout)
+                    self.assertEqual([period for *_, period, _ in points], [0] * 4, said(p))
+                    want = chains[0].result() + chains[1].result()
+                    for (c, *_, lyap), w in zip(points, want):
+                        self.assertAlmostEqual(float(lyap), w, delta=1e-4, msg="c = %g" % c)
 
     def test_the_viewers_row_is_the_diagrams(self):
         # one row at a = 0.2 on the diagram's own columns: the first doublings that the
@@ -836,6 +991,16 @@ class Errors(unittest.TestCase):
         (["--at", "5abc"], "'5abc' is not a c"),
         (["--at", "nan"], "'nan' is not a c"),
         (["--at", "2.5", "abc"], "'abc' is not a c"),
+        # a number as typed, with no white space about it: it is echoed in the rows
+        (["--at", "\n5.7"], "--at: '\\n5.7' is not a c"),
+        (["--at", " 5.7"], "--at: ' 5.7' is not a c"),
+        (["--at", "5.7 "], "--at: '5.7 ' is not a c"),
+        (["--cycle", "1", "--at", "\t5.7"], "--at: '\\t5.7' is not a c"),
+        (["--from", " 3"], "--from: ' 3' is not a c"),
+        (["--a", " 0.2", "--at", "5"], "--a: ' 0.2' is not a value of a"),
+        (["--plane", "a", "--top", "0.3\n"], "--top: '0.3\\n' is not a value of a"),
+        (["--columns", " 2"], "--columns: ' 2' is not a count"),
+        (["--plane", "a", "--run", "\v5"], "--run: '\\x0b5' is not a time"),
         (["--at"], "--at needs at least one c"),
         (["--at", "5", "--png", "x.png"], "--at takes no diagram options"),
         (["--at", "5", "--csv", "x.csv"], "--at takes no diagram options"),
@@ -858,6 +1023,15 @@ class Errors(unittest.TestCase):
         (["--to", "25"], "--to: '25' is not a c"),
         (["--from", "5", "--to", "4"], "--from must be below --to"),
         (["--from", "5", "--to", "5"], "--from must be below --to"),
+        (["--from", "5", "--to", "5.0000000000000000001"], "--from must be below --to"),  # as read
+        # a range of a few ulps: fewer numbers in it than columns or rows
+        (["--from", "3", "--to", "3.0000000000000004", "--columns", "3"],
+         "--from and --to are too close for 3 columns of distinct c"),
+        (["--from", "19", "--to", "19.000000000001", "--columns", "4096"], "too close for 4096"),
+        (["--plane", "b", "--from", "3", "--to", "3.0000000000000004", "--columns", "3"],
+         "--from and --to are too close for 3 columns of distinct c"),
+        (["--plane", "a", "--bottom", "0.3", "--top", "0.30000000000000004", "--rows", "3"],
+         "--bottom and --top are too close for 3 rows of distinct a"),
         (["--columns", "0"], "'0' is not a count from 1 to 4096"),
         (["--columns", "4097"], "'4097' is not a count"),
         (["--columns", "12x"], "'12x' is not a count"),
@@ -878,6 +1052,7 @@ class Errors(unittest.TestCase):
         (["--plane", "b", "--b", "0.3"], "--plane b runs over b: give --a for the other"),
         (["--plane", "a", "--bottom", "0.3", "--top", "0.2"], "--bottom must be below --top"),
         (["--plane", "a", "--top", "0.05"], "--bottom must be below --top"),
+        (["--plane", "a", "--bottom", "0.3", "--top", "0.3"], "--bottom must be below --top"),
         (["--plane", "b", "--top", "0.6"], "--top: '0.6' is not a value of b from 0.01 to 0.5"),
         (["--plane", "a", "--bottom", "-1"], "--bottom: '-1' is not a value of a"),
         (["--plane", "a", "--from", "9", "--to", "8"], "--from must be below --to"),
@@ -888,6 +1063,7 @@ class Errors(unittest.TestCase):
         (["--plane", "a", "--at", "5"], "--at takes no diagram options"),
         (["--rows", "5"], "--rows goes with --plane"),
         (["--settle", "5", "--columns", "2"], "--settle goes with --plane"),
+        (["--settle", "5"], "--settle goes with --plane"),
         (["--plane", "a", "--cycle", "2"], "--cycle needs --at"),
         (["--cycle", "2", "--at", "5.7", "--maxima", "5"], "--cycle takes no diagram options"),
         (["--plane", "a", "--run", "0"], "--run: '0' is not a time in whole units"),
@@ -912,6 +1088,12 @@ class Errors(unittest.TestCase):
                 self.assertIn(words, p.stderr)
                 self.assertEqual(sorted(os.listdir(d)), ["adir"], "left behind")
                 self.assertEqual(os.listdir(os.path.join(d, "adir")), [])
+
+    def test_a_good_value_is_echoed_as_typed(self):
+        p = run(["--at", "5.70", "+2.5", "25e-1"])
+        self.assertEqual(p.returncode, 0, said(p))
+        self.assertEqual([line.split(",")[0] for line in p.stdout.splitlines()[1:]],
+                         ["5.70", "+2.5", "25e-1"], said(p))
 
     def test_help(self):
         p = run(["--help"])
