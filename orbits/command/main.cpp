@@ -176,7 +176,7 @@ int main(int argc, char **argv)
             fail(msg);
         }
     }
-    cleanonsignal();
+    cleanends();
     if (p && !at)
         fail("--cycle needs --at and the values of c");
     if (planeonly && !o.plane)
@@ -187,6 +187,7 @@ int main(int argc, char **argv)
         fail("--at and --cycle run on one machine: use roessler-orbits");
     if (o.png && o.csv && strcmp(o.png, "-") == 0 && strcmp(o.csv, "-") == 0)
         fail("--png and --csv cannot both be standard output");
+    twofiles(o.png, o.csv);
     if (at) {
         if (range || o.plane || (o.csv && !p))
             fail(p ? "--cycle takes no diagram options but --csv"
