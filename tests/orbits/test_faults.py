@@ -60,30 +60,22 @@ def temps(d):
 
 
 def holdlocked(path):
-    """flock(1) holding path locked until the returned process is ended."""
+    """flock(1) holding path locked until release ends it and the sleep it runs."""
     if not shutil.which("flock"):
         raise unittest.SkipTest("no flock(1)")
-    h = subprocess.Popen(["flock", path, "sleep", "300"])
+    h = subprocess.Popen(["flock", path, "sleep", "300"], start_new_session=True,
+                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
     deadline = time.monotonic() + 10
     while time.monotonic() < deadline:  # locked once flock has started its sleep
-        if any(os.path.basename(os.readlink("/proc/%d/exe" % int(c))) == "sleep"
-               for c in children(h.pid)):
+        if subprocess.run(["flock", "-n", path, "true"]).returncode != 0:
             return h
         time.sleep(0.01)
-    h.kill()
+    release(h)
     raise AssertionError("flock(1) did not take %s" % path)
 
 
-def children(pid):
-    try:
-        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
-            return f.read().split()
-    except OSError:
-        return [str(pid)] if os.path.exists("/proc/%d" % pid) else []
-
-
 def release(h):
-    h.kill()
+    os.killpg(h.pid, signal.SIGKILL)
     h.wait()
 
 
