@@ -90,13 +90,11 @@ void cleanends()
         sigemptyset(&now.sa_mask);
         sigaction(sig, &now, nullptr);
     }
-    // /dev/null opened to read: a write there fails (EBADF) as it would on a closed stream
+    // /dev/null opened to read, which takes the lowest free number, fd: a write to it fails
+    // (EBADF) as it would on the closed stream, and no output file gets the number
     for (int fd = 0; fd < 3; fd++)
-        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
-            int n = open("/dev/null", O_RDONLY);
-            if (n >= 0 && n != fd) // a lower one was closed too and took n: never
-                close(n);
-        }
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+            open("/dev/null", O_RDONLY);
     onthreadfailure(nothreads);
 }
 
