@@ -2,7 +2,8 @@
 // The command's output files, which appear complete or not at all. A regular file (or the
 // file a symbolic link leads to) is written to an unnamed file in its directory and put in
 // place with one rename once every output is complete; a character device or a FIFO is
-// written in place. A failure, or a stop by any signal, leaves no temporary file.
+// written in place. A failure, or a stop by a signal, leaves no temporary file (nor does
+// SIGKILL, but where the file system has no unnamed files; a later run removes those).
 
 #include <cstdio>
 

@@ -460,7 +460,8 @@ class Checkpoint(unittest.TestCase):
                             command()] + self.PLANE + ["--csv", "p.csv", "--png", "p.png",
                                                        "--resume", "ck"],
                            cwd=self.dir, capture_output=True, text=True, timeout=300,
-                           stdin=subprocess.DEVNULL)
+                           stdin=subprocess.DEVNULL,  # LeakSanitizer cannot run under ptrace
+                           env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
         if p.returncode != 0 and "ptrace" in p.stderr:
             self.skipTest("strace cannot trace here: %s" % p.stderr.strip())
         self.assertEqual(p.returncode, 0, said(p))
