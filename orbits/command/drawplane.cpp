@@ -163,10 +163,7 @@ void drawplane(const options *o)
     if (o->resume) {
         char why[1200] = "";
         if (writer) {
-            char record[600];
-            snprintf(record, sizeof record, "roessler-orbits %s, blocks of %d rows\n%s\n",
-                     ROESSLER_VERSION, blockrows, how);
-            if (const char *no = resumeopen(o->resume, record))
+            if (const char *no = resumeopen(o->resume, &g))
                 snprintf(why, sizeof why, "%s", no);
             for (int b = 0; b < blocks && !why[0]; b++) {
                 int rows = (b + 1) * blockrows < g.rows ? blockrows : g.rows - b * blockrows;

@@ -1,8 +1,16 @@
 // Output files, and the one way the command fails: both need to know which temporary
-// files exist, so that nothing is left behind.
+// files exist, so that nothing is left behind. Start at beside: a target is resolved to
+// the file it names, and a file that replaces it is made with O_TMPFILE, which has no name
+// until putone links it under a temporary one and renames that at once. Where the file
+// system has no O_TMPFILE, the file has a name from the start, .NAME.roessler-XXXXXX, and
+// is locked (flock) while this command lives: a later run in that directory removes every
+// such name that nobody holds locked.
 
 #include "orbits/command/files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,16 +20,25 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <initializer_list>
 
 #include "orbits/command/ranks.h"
+#include "orbits/numbers/threads.h"
 
 static bool alike = true; // failures are every rank's at once
 
-// The temporary files and their targets; a slot whose tmp is empty is free. The signal
-// handler reads tmp.
+constexpr char tempmark[] = ".roessler-"; // a temporary name: .NAME.roessler-XXXXXX
+constexpr int tempsuffix = 6;             // the Xs
+
+// The output files; a slot whose f is null is free. The signal handler reads dir and tmp.
 static struct {
-    char tmp[PATH_MAX];
-    const char *path;
+    char tmp[NAME_MAX + 1];  // the temporary's name in dir while it has one, else empty
+    char base[NAME_MAX + 1]; // the target's name in dir
+    int dir;                 // the target's directory, open
+    int fd;                  // the file; it is f's
+    bool inplace;            // f writes the target itself (a device or a FIFO)
+    const char *path;        // as given, for messages
     FILE *f;
 } files[maxfiles];
 
@@ -29,7 +46,7 @@ static void removeall()
 {
     for (auto &o : files)
         if (o.tmp[0])
-            unlink(o.tmp);
+            unlinkat(o.dir, o.tmp, 0);
 }
 
 void fail(const char *what, const char *detail)
@@ -47,46 +64,248 @@ static void stopped(int sig)
 {
     removeall();
     signal(sig, SIG_DFL);
-    raise(sig);
+    raise(sig); // delivered when this handler returns
 }
 
-void cleanonsignal()
+// A thread did not start: some of the others run on, so nothing the process owns may be
+// torn down under them (exit would run destructors), and a rank ends the job.
+static void nothreads(const char *why)
 {
-    signal(SIGINT, stopped);
-    signal(SIGTERM, stopped);
-    signal(SIGHUP, stopped);
+    fprintf(stderr, "%s: cannot start threads: %s\n", me, why);
+    removeall();
+    fflush(stderr);
+    if (clustered())
+        endranks(2, false);
+    _exit(2);
+}
+
+void cleanends()
+{
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        struct sigaction was, now = {};
+        if (sigaction(sig, nullptr, &was) != 0 || was.sa_handler == SIG_IGN) // nohup's
+            continue;
+        now.sa_handler = stopped;
+        now.sa_flags = SA_RESTART;
+        sigemptyset(&now.sa_mask);
+        sigaction(sig, &now, nullptr);
+    }
+    // /dev/null opened to read, which takes the lowest free number, fd: a write to it fails
+    // (EBADF) as it would on the closed stream, and no output file gets the number
+    for (int fd = 0; fd < 3; fd++)
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+            open("/dev/null", O_RDONLY);
+    onthreadfailure(nothreads);
+}
+
+// Makes to the file that path leads to through symbolic links, which need not exist (a
+// dangling link's target is made); returns 0, or errno.
+static int resolve(const char *path, char *to)
+{
+    if (snprintf(to, PATH_MAX, "%s", path) >= PATH_MAX)
+        return ENAMETOOLONG;
+    for (int hops = 0; hops < 40; hops++) { // as many as the kernel follows
+        char link[PATH_MAX];
+        ssize_t n = readlink(to, link, sizeof link - 1);
+        if (n < 0)
+            return errno == EINVAL || errno == ENOENT ? 0 : errno; // not a link, or none
+        link[n] = 0;
+        const char *slash = strrchr(to, '/');
+        int keep = link[0] == '/' || !slash ? 0 : int(slash - to) + 1; // a relative link is
+        if (keep + n >= PATH_MAX)                                      // in the link's folder
+            return ENAMETOOLONG;
+        memcpy(to + keep, link, n + 1);
+    }
+    return ELOOP;
+}
+
+// Splits file into its directory (dir, PATH_MAX) and its name in it (base, NAME_MAX + 1).
+static int split(const char *file, char *dir, char *base)
+{
+    const char *slash = strrchr(file, '/');
+    const char *name = slash ? slash + 1 : file;
+    if (!*name)
+        return EISDIR;
+    if (strlen(name) > NAME_MAX)
+        return ENAMETOOLONG;
+    strcpy(base, name);
+    if (!slash)
+        strcpy(dir, ".");
+    else if (slash == file)
+        strcpy(dir, "/");
+    else
+        memcpy(dir, file, slash - file), dir[slash - file] = 0;
+    return 0;
+}
+
+// Whether name is a temporary one of this command's.
+static bool istemp(const char *name)
+{
+    size_t n = strlen(name), m = sizeof tempmark - 1 + tempsuffix;
+    return name[0] == '.' && n > m + 1 && strncmp(name + n - m, tempmark, m - tempsuffix) == 0;
+}
+
+// Removes from dir every temporary name of this command's that nobody holds locked: what
+// a hard stop left. Its maker locks a name before it counts on it (makenamed).
+static void sweep(int dir)
+{
+    int d = dup(dir);
+    DIR *list = d >= 0 ? fdopendir(d) : nullptr;
+    if (!list) {
+        if (d >= 0)
+            close(d);
+        return;
+    }
+    while (dirent *e = readdir(list)) {
+        if (!istemp(e->d_name))
+            continue;
+        int fd = openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st, now;
+        if (fd < 0)
+            continue;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(dir, e->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino &&
+            now.st_dev == st.st_dev)
+            unlinkat(dir, e->d_name, 0);
+        close(fd);
+    }
+    closedir(list);
+}
+
+// Writes a fresh temporary name for base into name (NAME_MAX + 1); false when too long.
+static bool tempname(const char *base, char *name)
+{
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static unsigned long count;
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    unsigned long v = (ts.tv_nsec ^ (unsigned long)getpid() << 20) + 7919 * ++count;
+    char x[tempsuffix + 1];
+    for (int i = 0; i < tempsuffix; i++, v /= 62)
+        x[i] = digits[v % 62];
+    x[tempsuffix] = 0;
+    return snprintf(name, NAME_MAX + 1, ".%s%s%s", base, tempmark, x) <= NAME_MAX;
+}
+
+// Sets the slot's temporary name, its first byte last, so that a signal never sees part
+// of it and removes, say, the target.
+static void settemp(char *tmp, const char *name)
+{
+    strcpy(tmp + 1, name + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    tmp[0] = name[0];
+}
+
+// Makes a named temporary file for base in dir, locked, into the slot's tmp; returns the
+// file, or -1 with errno.
+static int makenamed(int dir, const char *base, char *tmp)
+{
+    for (int tries = 0; tries < 100; tries++) {
+        char name[NAME_MAX + 1];
+        if (!tempname(base, name))
+            return errno = ENAMETOOLONG, -1;
+        int fd = openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        settemp(tmp, name);
+        // a sweep that took the name before the lock did has removed it: another
+        struct stat st, now;
+        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &st) == 0 &&
+            fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino)
+            return fd;
+        tmp[0] = 0;
+        close(fd);
+    }
+    return errno = EEXIST, -1;
 }
 
 FILE *beside(const char *path)
 {
-    struct stat st;
-    if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) // the rename at the end would fail
-        fail(path, strerror(EISDIR));
     int i = 0;
-    while (i < maxfiles && files[i].tmp[0])
+    while (i < maxfiles && files[i].f)
         i++;
     if (i == maxfiles)
         fail("too many output files", path);
-    char tmp[PATH_MAX];
-    if (snprintf(tmp, sizeof tmp, "%s.XXXXXX", path) >= int(sizeof tmp))
-        fail("file name too long", path);
-    int fd = mkstemp(tmp);
-    if (fd < 0)
+    auto &o = files[i];
+    char target[PATH_MAX], dir[PATH_MAX];
+    if (int err = resolve(path, target))
+        fail(path, strerror(err));
+    struct stat st;
+    bool there = stat(target, &st) == 0;
+    if (!there && errno != ENOENT)
         fail(path, strerror(errno));
-    // its first byte last, so that a signal never sees part of the name, the target's say
-    memcpy(files[i].tmp + 1, tmp + 1, sizeof tmp - 1);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    files[i].tmp[0] = tmp[0];
-    files[i].path = path;
-    mode_t mask = umask(0); // mkstemp makes it 0600; a new file would be 0666 less the umask
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    if (!(files[i].f = fdopen(fd, "w")))
+    if (there && S_ISDIR(st.st_mode))
+        fail(path, strerror(EISDIR));
+    if (there && (S_ISBLK(st.st_mode) || S_ISSOCK(st.st_mode)))
+        fail(path, S_ISBLK(st.st_mode) ? "a block device, not written" : "a socket, not written");
+    o.path = path, o.tmp[0] = 0;
+    o.inplace = there && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
+    if (o.inplace) { // as a shell's > writes them: a FIFO waits for its reader
+        o.fd = open(target, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (o.fd < 0)
+            fail(path, strerror(errno));
+        o.dir = -1;
+    } else {
+        if (int err = split(target, dir, o.base))
+            fail(path, strerror(err));
+        o.dir = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (o.dir < 0)
+            fail(path, strerror(errno));
+        sweep(o.dir);
+        o.fd = openat(o.dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); // less the umask
+        if (o.fd >= 0)
+            flock(o.fd, LOCK_EX); // so that its name, once it has one, is never swept
+        else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+            o.fd = makenamed(o.dir, o.base, o.tmp); // no O_TMPFILE here
+        if (o.fd < 0)
+            fail(path, strerror(errno));
+    }
+    if (!(o.f = fdopen(o.fd, "w")))
         fail(path, strerror(errno));
-    return files[i].f;
+    return o.f;
+}
+
+void sweeptemps(const char *dir)
+{
+    int d = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d >= 0) {
+        sweep(d);
+        close(d);
+    }
 }
 
 FILE *outfile(const char *path) { return strcmp(path, "-") == 0 ? stdout : beside(path); }
+
+// Whether path and other lead to one file: the same device and inode or, for a file still
+// to be made, the same directory and name.
+static bool samefile(const char *path, const char *other)
+{
+    char t[2][PATH_MAX], dir[PATH_MAX], base[2][NAME_MAX + 1];
+    struct stat st[2];
+    const char *p[2] = {path, other};
+    for (int k = 0; k < 2; k++)
+        if (resolve(p[k], t[k]) != 0)
+            return false; // beside says why
+    if (stat(t[0], &st[0]) == 0 && stat(t[1], &st[1]) == 0)
+        return st[0].st_dev == st[1].st_dev && st[0].st_ino == st[1].st_ino;
+    for (int k = 0; k < 2; k++)
+        if (split(t[k], dir, base[k]) != 0 || stat(dir, &st[k]) != 0)
+            return false;
+    return st[0].st_dev == st[1].st_dev && st[0].st_ino == st[1].st_ino &&
+           strcmp(base[0], base[1]) == 0;
+}
+
+void twofiles(const char *png, const char *csv)
+{
+    if (!png || !csv || strcmp(png, "-") == 0 || strcmp(csv, "-") == 0 || !samefile(png, csv))
+        return;
+    char msg[PATH_MAX + 64];
+    snprintf(msg, sizeof msg, "--png and --csv are one file (%s)", csv);
+    fail(msg);
+}
 
 void closeout(FILE *f)
 {
@@ -96,38 +315,58 @@ void closeout(FILE *f)
         return;
     }
     for (auto &o : files) {
-        if (o.f != f || !o.tmp[0])
+        if (o.f != f)
             continue;
-        bool ok = fflush(f) == 0 && !ferror(f);
-        int err = errno;
-        if (fclose(f) != 0 && ok)
-            ok = false, err = errno;
-        o.f = nullptr;
-        if (!ok)
-            fail(o.path, strerror(err));
+        if (fflush(f) != 0 || ferror(f))
+            fail(o.path, strerror(errno));
+        if (!o.inplace && fsync(o.fd) != 0) // on its disk before any name leads to it
+            fail(o.path, strerror(errno));
         return;
     }
+}
+
+// Puts slot o in place: links an unnamed file under a temporary name, renames that onto
+// the target and syncs the directory that holds the new name.
+static void putone(decltype(files[0]) &o)
+{
+    if (!o.inplace) {
+        char name[NAME_MAX + 1], fdpath[32];
+        snprintf(fdpath, sizeof fdpath, "/proc/self/fd/%d", o.fd);
+        for (int tries = 0; !o.tmp[0]; tries++) {
+            if (tries == 100 || !tempname(o.base, name))
+                fail(o.path, strerror(tries == 100 ? EEXIST : ENAMETOOLONG));
+            if (linkat(AT_FDCWD, fdpath, o.dir, name, AT_SYMLINK_FOLLOW) == 0 ||
+                linkat(o.fd, "", o.dir, name, AT_EMPTY_PATH) == 0) // no /proc
+                settemp(o.tmp, name);
+            else if (errno != EEXIST)
+                fail(o.path, strerror(errno));
+        }
+        if (renameat(o.dir, o.tmp, o.dir, o.base) != 0)
+            fail(o.path, strerror(errno));
+        o.tmp[0] = 0;
+        if (fsync(o.dir) != 0 && errno != EINVAL) // EINVAL: a directory that cannot be
+            fail(o.path, strerror(errno));
+        close(o.dir);
+    }
+    FILE *f = o.f;
+    o.f = nullptr;
+    if (fclose(f) != 0)
+        fail(o.path, strerror(errno));
 }
 
 void putnow(FILE *f)
 {
     for (auto &o : files)
-        if (o.f == f && o.tmp[0]) {
+        if (o.f == f) {
             closeout(f);
-            if (rename(o.tmp, o.path) != 0)
-                fail(o.path, strerror(errno));
-            o.tmp[0] = 0;
+            putone(o);
             return;
         }
 }
 
 void putinplace()
 {
-    for (auto &o : files) {
-        if (!o.tmp[0])
-            continue;
-        if (rename(o.tmp, o.path) != 0)
-            fail(o.path, strerror(errno));
-        o.tmp[0] = 0;
-    }
+    for (auto &o : files)
+        if (o.f)
+            putone(o);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The command's output files, which appear complete or not at all: each is written to a
-// temporary file beside its target and renamed into place once every one is complete.
-// A failure, or a stop by SIGINT, SIGTERM or SIGHUP, removes the temporary files.
+// The command's output files, which appear complete or not at all. A regular file (or the
+// file a symbolic link leads to) is written to an unnamed file in its directory and put in
+// place with one rename once every output is complete; a character device or a FIFO is
+// written in place. A failure, or a stop by a signal, leaves no temporary file (nor does
+// SIGKILL, but where the file system has no unnamed files; a later run removes those).
 
 #include <cstdio>
 
@@ -9,25 +11,37 @@
 
 constexpr int maxfiles = 4; // the most output files one run writes
 
-// Removes the temporary files if a signal stops the command, then lets the signal end it.
-void cleanonsignal();
+// Makes every end of the command clean, before any file is opened: a stop by SIGINT,
+// SIGTERM, SIGHUP or SIGPIPE removes what temporary files have names and then lets the
+// signal end the command (one ignored at the start stays ignored); a closed standard
+// stream fails on use rather than lending its number to a file; a thread that cannot be
+// started is a failure of the command's own.
+void cleanends();
 
-// Returns a temporary file beside path, with the mode a new file gets; fails when it
-// cannot be made, or when path is a directory, which it could never replace.
+// Fails, as every rank at once, when png and csv (either may be null or "-") are one file.
+void twofiles(const char *png, const char *csv);
+
+// Returns a new file to write for path: unnamed beside path's target, a regular file that
+// is replaced, or the target itself when it is a character device or a FIFO. Fails when
+// the target is a directory, a block device or a socket, or when the file cannot be made.
 FILE *beside(const char *path);
+
+// Removes from directory dir what a hard stop left of this command's temporary files:
+// those that no running command holds.
+void sweeptemps(const char *dir);
 
 // Returns standard output for the path "-", as Unix tools take it, and beside(path) for
 // any other.
 FILE *outfile(const char *path);
 
-// Closes the temporary file f that beside returned, or flushes standard output; fails when
-// f did not take all of it.
+// Flushes the file f that beside returned to its disk, or flushes standard output; fails
+// when f did not take all of it.
 void closeout(FILE *f);
 
-// Renames every temporary file, all closed by closeout, onto its target; fails when one
-// cannot be.
+// Puts every file, all flushed by closeout, in place of its target; fails when one cannot
+// be.
 void putinplace();
 
-// Closes the temporary file f that beside returned and renames it onto its target now:
-// for a file that is complete before the others are; fails when it cannot be.
+// Flushes the file f that beside returned and puts it in place now: for a file that is
+// complete before the others are; fails when it cannot be.
 void putnow(FILE *f);

@@ -16,7 +16,7 @@ int main(int argc, char **argv)
 {
     startranks(&argc, &argv);
     options o = readoptions(argc, argv);
-    cleanonsignal();
+    cleanends();
     switch (o.form) {
     case atform:
         atrows(&o);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "orbits/command/fail.h"
+#include "orbits/command/files.h"
 #include "orbits/command/ranks.h"
 #include "orbits/command/resume.h"
 #include "orbits/numbers/branch.h"
@@ -426,6 +427,7 @@ options readoptions(int argc, char **argv)
             refuse(o.form, &optiontable[i]);
     if (o.png && o.csv && strcmp(o.png, "-") == 0 && strcmp(o.csv, "-") == 0)
         fail("--png and --csv cannot both be standard output");
+    twofiles(o.png, o.csv); // the same file twice, however it is named
     if (o.form == atform || o.form == cycleform) {
         o.cs = argv + optind, o.n = argc - optind;
         return o;

@@ -1,22 +1,37 @@
-// The checkpoint's files: DIR/options, the record, and DIR/rows-J, the block of rows from
-// row J on, its points' values as this machine lays them out. A block file left unfinished
-// by a stop (rows-J.XXXXXX, orbits/command/files) is removed when the directory is taken again.
+// The checkpoint's files: DIR/lock, which a run holds (flock) while it uses DIR;
+// DIR/options, the record; and DIR/rows-J, the block of rows from row J on:
+//   roessler-orbits checkpoint block
+//   the record, its two lines
+//   rows J to K of R, N points
+//   N planevalues, as this machine lays them out
+//   crc32 XXXXXXXX               zlib's CRC-32 of every byte before it, in hex
+// so that a block that is damaged, or another plane's, is known and computed again.
 
 #include "orbits/command/resume.h"
 
-#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "orbits/command/files.h"
 
-static char why[PATH_MAX + 128];
+static_assert(sizeof(planevalue) == 16, "a block's points have no padding");
+
+constexpr char blockhead[] = "roessler-orbits checkpoint block\n";
+constexpr int crcline = 15; // "crc32 XXXXXXXX\n"
+
+static char why[PATH_MAX + 1200];
+static std::string record; // DIR/options as this plane has it
+static int rowsall;        // the plane's rows
 
 // Returns why with "--resume dir: what".
 static const char *refused(const char *dir, const char *what)
@@ -31,73 +46,192 @@ static void blockname(char *name, int size, const char *dir, int j0)
         fail("file name too long", dir);
 }
 
-const char *resumeopen(const char *dir, const char *record)
+// Returns v in the fewest digits that read back as v itself.
+static std::string exact(double v)
+{
+    char s[32];
+    for (int digits = 15; digits < 17; digits++) {
+        snprintf(s, sizeof s, "%.*g", digits, v);
+        if (strtod(s, nullptr) == v)
+            return s;
+    }
+    snprintf(s, sizeof s, "%.17g", v);
+    return s;
+}
+
+// Sets record: the version, the blocks and the options that fix every point of g.
+static void setrecord(const planegrid *g)
+{
+    char head[128], rows[64];
+    snprintf(head, sizeof head, "roessler-orbits %s, checkpoint format 2, blocks of %d rows\n",
+             ROESSLER_VERSION, blockrows);
+    snprintf(rows, sizeof rows, " --columns %d", g->columns);
+    record = head;
+    record += std::string("roessler-orbits --plane ") + g->axis + " --" +
+              (g->axis == 'a' ? 'b' : 'a') + " " + exact(g->other) + " --from " + exact(g->from) +
+              " --to " + exact(g->to) + rows + " --bottom " + exact(g->bottom) + " --top " +
+              exact(g->top);
+    snprintf(rows, sizeof rows, " --rows %d", g->rows);
+    record +=
+        rows + std::string(" --settle ") + exact(g->settle) + " --run " + exact(g->run) + "\n";
+    rowsall = g->rows;
+}
+
+// Reads the regular file path whole into s, at most most bytes (one more says it is
+// longer); returns 0 or errno, EFTYPE-like EINVAL for a file that is not regular.
+static int readall(const char *path, std::string *s, long most)
+{
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC); // a FIFO opens at once
+    if (fd < 0)
+        return errno;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return EINVAL;
+    }
+    s->assign(most + 1, '\0');
+    long got = 0;
+    for (ssize_t n; got <= most && (n = read(fd, &(*s)[got], most + 1 - got)) != 0; got += n)
+        if (n < 0) {
+            int err = errno;
+            close(fd);
+            return err;
+        }
+    close(fd);
+    s->resize(got);
+    return 0;
+}
+
+static const char *diskerror(int err)
+{
+    return err == EINVAL ? "not a regular file" : strerror(err);
+}
+
+const char *resumeopen(const char *dir, const planegrid *g)
 {
     struct stat st;
     if (stat(dir, &st) != 0 && mkdir(dir, 0777) != 0)
         return refused(dir, strerror(errno));
-    char path[PATH_MAX];
-    if (snprintf(path, sizeof path, "%s/options", dir) >= int(sizeof path))
+    char path[PATH_MAX], what[PATH_MAX + 1100];
+    if (snprintf(path, sizeof path, "%s/lock", dir) >= int(sizeof path))
         return refused(dir, "file name too long");
-    if (FILE *f = fopen(path, "r")) {
-        char kept[1024];
-        size_t n = fread(kept, 1, sizeof kept - 1, f);
-        fclose(f);
-        kept[n] = 0;
-        if (strcmp(kept, record) != 0) {
-            std::string line; // one line: the record's own lines joined
-            for (const char *c = kept; *c; c++)
-                line += *c != '\n' ? std::string(1, *c) : c[1] ? "; " : "";
-            char what[1100];
+    // held until the process ends, however it ends
+    int lock = open(path, O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (lock < 0 || fstat(lock, &st) != 0 || !S_ISREG(st.st_mode)) {
+        snprintf(what, sizeof what, "%s: %s", path, lock < 0 ? strerror(errno) : diskerror(EINVAL));
+        return refused(dir, what);
+    }
+    if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            return refused(dir, "in use by another run");
+        fprintf(stderr, "%s: --resume %s: cannot be locked (%s): going on\n", me, dir,
+                strerror(errno));
+    }
+
+    setrecord(g);
+    snprintf(path, sizeof path, "%s/options", dir);
+    std::string kept;
+    int err = readall(path, &kept, 4096);
+    if (err == ENOENT) {
+        FILE *f = beside(path);
+        fputs(record.c_str(), f);
+        putnow(f);
+    } else if (err) {
+        snprintf(what, sizeof what, "%s: %s", path, diskerror(err));
+        return refused(dir, what);
+    } else if (kept != record) {
+        std::string line; // one line: the record's own lines joined
+        for (size_t i = 0; i < kept.size() && line.size() < 1000; i++)
+            line += kept[i] != '\n' ? std::string(1, kept[i]) : i + 1 < kept.size() ? "; " : "";
+        std::string first = kept.substr(0, kept.find('\n'));
+        if (first.rfind("roessler-orbits ", 0) == 0 && first.find(", blocks of ") != first.npos &&
+            first.find(", checkpoint format ") == first.npos)
+            snprintf(what, sizeof what, "a checkpoint of an older format (%s): give another DIR",
+                     first.substr(0, 200).c_str());
+        else
             snprintf(what, sizeof what, "a checkpoint of other options (%s)", line.c_str());
-            return refused(dir, what);
-        }
-    } else if (errno != ENOENT) {
-        return refused(dir, strerror(errno));
-    } else {
-        FILE *g = beside(path);
-        fputs(record, g);
-        putnow(g);
+        return refused(dir, what);
     }
-    if (DIR *d = opendir(dir)) { // what a stop left of a block
-        while (dirent *e = readdir(d))
-            if (strncmp(e->d_name, "rows-", 5) == 0 && strlen(e->d_name) == 18 &&
-                e->d_name[11] == '.' &&
-                snprintf(path, sizeof path, "%s/%s", dir, e->d_name) < int(sizeof path))
-                unlink(path);
-        closedir(d);
-    }
+    sweeptemps(dir); // what a hard stop left of a block
     return nullptr;
+}
+
+// Returns the start of block j0 of n points as a file of it begins.
+static std::string headof(int j0, long n)
+{
+    char rows[96];
+    int j1 = j0 + blockrows < rowsall ? j0 + blockrows : rowsall;
+    snprintf(rows, sizeof rows, "rows %d to %d of %d, %ld points\n", j0, j1 - 1, rowsall, n);
+    return blockhead + record + rows;
+}
+
+// Returns null when data is block j0 of n points of this plane, else what it is.
+static const char *checkblock(const std::string &data, int j0, long n)
+{
+    long size = long(data.size());
+    if (size < crcline)
+        return "damaged";
+    unsigned long crc =
+        crc32(0, reinterpret_cast<const Bytef *>(data.data()), uInt(size - crcline));
+    char tail[crcline + 1];
+    snprintf(tail, sizeof tail, "crc32 %08lx\n", crc);
+    if (data.compare(size - crcline, crcline, tail) != 0)
+        return "damaged";
+    std::string head = headof(j0, n);
+    if (size != long(head.size()) + n * long(sizeof(planevalue)) + crcline ||
+        data.compare(0, head.size(), head) != 0)
+        return "of another plane";
+    return nullptr;
+}
+
+// Reads block j0 into data and returns null when it is whole and this plane's, else why.
+static const char *readblock(const char *name, int j0, long n, std::string *data)
+{
+    static char said[128];
+    long most = long(headof(j0, n).size()) + n * long(sizeof(planevalue)) + crcline;
+    if (int err = readall(name, data, most)) {
+        snprintf(said, sizeof said, "%s", err == ENOENT ? "" : diskerror(err));
+        return said;
+    }
+    return checkblock(*data, j0, n);
 }
 
 bool resumehas(const char *dir, int j0, long n)
 {
     char name[PATH_MAX];
     blockname(name, sizeof name, dir, j0);
-    struct stat st;
-    return stat(name, &st) == 0 && S_ISREG(st.st_mode) &&
-           st.st_size == n * long(sizeof(planevalue));
+    std::string data;
+    const char *no = readblock(name, j0, n, &data);
+    if (no && *no)
+        fprintf(stderr, "%s: --resume %s: %s is %s: computing it again\n", me, dir,
+                name + strlen(dir) + 1, no);
+    return !no;
 }
 
 void resumeload(const char *dir, int j0, long n, planevalue *v)
 {
     char name[PATH_MAX];
     blockname(name, sizeof name, dir, j0);
-    FILE *f = fopen(name, "rb");
-    if (!f)
-        fail(name, strerror(errno));
-    size_t got = fread(v, sizeof *v, n, f);
-    bool bad = ferror(f);
-    fclose(f);
-    if (bad || long(got) != n)
-        fail(name, bad ? strerror(errno) : "cut short");
+    std::string data;
+    if (const char *no = readblock(name, j0, n, &data))
+        fail(name, *no ? no : strerror(ENOENT));
+    memcpy(v, data.data() + headof(j0, n).size(), n * sizeof *v);
 }
 
 void resumesave(const char *dir, int j0, long n, const planevalue *v)
 {
     char name[PATH_MAX];
     blockname(name, sizeof name, dir, j0);
+    struct stat st;
+    if (lstat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        unlink(name); // a FIFO or a device in its place would be written, not replaced
+    std::string data = headof(j0, n);
+    data.append(reinterpret_cast<const char *>(v), n * sizeof *v);
+    char tail[crcline + 1];
+    snprintf(tail, sizeof tail, "crc32 %08lx\n",
+             crc32(0, reinterpret_cast<const Bytef *>(data.data()), uInt(data.size())));
+    data += tail;
     FILE *f = beside(name);
-    fwrite(v, sizeof *v, n, f);
+    fwrite(data.data(), 1, data.size(), f);
     putnow(f);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // A checkpoint of the plane, for --resume DIR: each finished block of blockrows rows is a
-// file of its own in DIR, written beside its name and renamed into place, so that a block
-// is there complete or not at all, and DIR/options says which plane the blocks are of (the
-// version and the options that fix every point). A run with the same plane and DIR takes
-// the blocks that are there and computes only the others.
+// file of its own in DIR, put in place complete or not at all (orbits/command/files), that
+// names its plane and its rows and carries a checksum; DIR/options says which plane DIR
+// is of (the version and the options that fix every point, exactly), and DIR/lock lets one
+// run at a time use DIR. A run with the same plane and DIR takes the blocks that are there
+// whole and its own, and computes the others.
 
 #include "orbits/numbers/plane.h"
 
@@ -17,12 +18,13 @@ struct planevalue {
     int zero; // 0: the file's bytes are all the plane's
 };
 
-// Takes dir as the checkpoint of the plane that record (a line or two of text) describes:
-// makes dir when it is not there and writes its record when it has none. Returns null when
-// dir is that plane's, and else why not, in a line that names dir.
-const char *resumeopen(const char *dir, const char *record);
+// Takes dir as the checkpoint of plane g: makes dir when it is not there, locks it, writes
+// its record when it has none and removes what a hard stop left of a block. Returns null
+// when dir is g's and is not in use, and else why not, in a line that names dir.
+const char *resumeopen(const char *dir, const planegrid *g);
 
-// Returns whether dir keeps the block of n points whose first row is j0, whole.
+// Returns whether dir keeps the block of n points whose first row is j0, whole and of this
+// plane; says on stderr, in a line, why one that is there cannot be taken.
 bool resumehas(const char *dir, int j0, long n);
 
 // Reads that block into v[0...n-1], row by row; fails when it cannot be read whole.

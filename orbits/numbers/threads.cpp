@@ -4,7 +4,10 @@
 
 #include <sched.h>
 
+#include <system_error>
 #include <thread>
+
+static void (*failed)(const char *why); // onthreadfailure's
 
 int threadcount()
 {
@@ -21,8 +24,16 @@ void onthreads(int threads, void (*work)(int, void *), void *arg)
 {
     std::thread pool[maxthreads];
     for (int t = 1; t < threads; t++)
-        pool[t] = std::thread(work, t, arg);
+        try {
+            pool[t] = std::thread(work, t, arg);
+        } catch (const std::system_error &e) { // a limit of processes, or of memory
+            if (!failed)
+                throw;
+            failed(e.code().message().c_str());
+        }
     work(0, arg);
     for (int t = 1; t < threads; t++)
         pool[t].join();
 }
+
+void onthreadfailure(void (*fail)(const char *why)) { failed = fail; }

@@ -10,3 +10,7 @@ int threadcount();
 // Runs work(t, arg) for t = 0...threads-1 (1...maxthreads), each on a thread of its own
 // and t = 0 on the calling thread; returns when every one has returned.
 void onthreads(int threads, void (*work)(int t, void *arg), void *arg);
+
+// Sets what onthreads calls when the system cannot start a thread, with the reason; fail
+// never returns. Without it, the failure ends the program as an uncaught exception does.
+void onthreadfailure(void (*fail)(const char *why));

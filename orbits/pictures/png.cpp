@@ -6,9 +6,12 @@
 
 #include <csetjmp>
 
+// libpng's own would print its error: the caller says what went wrong, once
+static void quiet(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
 bool writepng(FILE *f, const unsigned char *rgb, int w, int h, const char *const *texts)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet, nullptr);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);

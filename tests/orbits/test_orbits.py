@@ -47,6 +47,16 @@ def checkpointblocks(ck):
             if n.startswith("rows-") and len(n) == 11}
 
 
+def openin(pid, folder):
+    """The files that process pid holds open in folder, unnamed ones too."""
+    fds = "/proc/%d/fd" % pid
+    try:
+        links = [os.readlink(os.path.join(fds, n)) for n in os.listdir(fds)]
+    except OSError:  # it has ended, or closed one meanwhile
+        return []
+    return sorted(t for t in links if os.path.dirname(t) == os.path.realpath(folder))
+
+
 def readtext(path):
     with open(path) as f:
         return f.read()
@@ -853,15 +863,15 @@ class Stopped(unittest.TestCase):
         self.addCleanup(subprocess.run, ["rm", "-rf", self.dir])
 
     def test_a_signal_leaves_no_temporary_file(self):
-        for sig in (signal.SIGTERM, signal.SIGINT):
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             with self.subTest(signal=sig.name):
                 q = subprocess.Popen([command(), "--columns", "4096", "--png", "p.png", "--csv",
                                       "p.csv"], cwd=self.dir, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                 deadline = time.monotonic() + 60
-                while len(os.listdir(self.dir)) < 2 and time.monotonic() < deadline:
+                while len(openin(q.pid, self.dir)) < 2 and time.monotonic() < deadline:
                     time.sleep(0.02)
-                seen = sorted(os.listdir(self.dir))
+                seen = openin(q.pid, self.dir)
                 time.sleep(0.3)  # well into the columns
                 q.send_signal(sig)
                 out, err = q.communicate(timeout=60)
