@@ -18,45 +18,10 @@ namespace {
 using along4 = dual<double, v4>;       // derivatives in x, z and two parameters
 using nested = dual<tangent, tangent>; // in (x, z), and all of that along one direction
 
-// A double beside a dual of duals: the same operation on the value, as beside a double.
-template <class T, class D, class = typename std::enable_if<!std::is_same<T, double>::value>::type>
-inline dual<T, D> operator+(const dual<T, D> &a, double s)
-{
-    return dual<T, D>{a.v + s, a.d};
-}
-
-template <class T, class D, class = typename std::enable_if<!std::is_same<T, double>::value>::type>
-inline dual<T, D> operator*(const dual<T, D> &a, double s)
-{
-    return dual<T, D>{a.v * s, a.d * s};
-}
-
 double val(const along4 &v) { return v.v; }
 double val(const nested &v) { return v.v.v; }
 along4 lift(const along4 &, double v) { return constant<double, v4>(v); }
 nested lift(const nested &, double v) { return nested{constant<double, v2>(v), tangent{}}; }
-
-// The cubic through w0 and w1 with slopes d0 and d1 per step, at t steps (Hermite), and
-// its slope and integral over plain doubles: section.cpp's.
-template <class T, class S> T hermite(T w0, T d0, T w1, T d1, S t)
-{
-    S t2 = t * t, t3 = t2 * t;
-    return (2.0 * t3 - 3.0 * t2 + 1.0) * w0 + (t3 - 2.0 * t2 + t) * d0 +
-           (-2.0 * t3 + 3.0 * t2) * w1 + (t3 - t2) * d1;
-}
-
-double slope(double w0, double d0, double w1, double d1, double t)
-{
-    return (6 * t * t - 6 * t) * w0 + (3 * t * t - 4 * t + 1) * d0 + (-6 * t * t + 6 * t) * w1 +
-           (3 * t * t - 2 * t) * d1;
-}
-
-double area(double w0, double d0, double w1, double d1, double t)
-{
-    double t2 = t * t, t3 = t2 * t, t4 = t3 * t;
-    return (t - t3 + t4 / 2) * w0 + (t2 / 2 - 2 * t3 / 3 + t4 / 4) * d0 + (t3 - t4 / 2) * w1 +
-           (t4 / 4 - t3 / 3) * d1;
-}
 
 // The crossing within the step from u0 to u1, the n-th: section.cpp's, with the slopes at
 // both ends moving with the parameters too.

@@ -22,30 +22,6 @@ double val(const tangent &v) { return v.v; }
 double lift(double, double v) { return v; }
 tangent lift(const tangent &, double v) { return constant<double, v2>(v); }
 
-// Returns the cubic through w0 and w1 with slopes d0 and d1 (per step) at the two ends
-// of a step, at t steps from the first (Hermite).
-template <class T, class S> T hermite(T w0, T d0, T w1, T d1, S t)
-{
-    S t2 = t * t, t3 = t2 * t;
-    return (2.0 * t3 - 3.0 * t2 + 1.0) * w0 + (t3 - 2.0 * t2 + t) * d0 +
-           (-2.0 * t3 + 3.0 * t2) * w1 + (t3 - t2) * d1;
-}
-
-// Returns the slope of that cubic, per step, at t.
-double slope(double w0, double d0, double w1, double d1, double t)
-{
-    return (6 * t * t - 6 * t) * w0 + (3 * t * t - 4 * t + 1) * d0 + (-6 * t * t + 6 * t) * w1 +
-           (3 * t * t - 2 * t) * d1;
-}
-
-// Returns the integral of that cubic from 0 to t, in steps.
-double area(double w0, double d0, double w1, double d1, double t)
-{
-    double t2 = t * t, t3 = t2 * t, t4 = t3 * t;
-    return (t - t3 + t4 / 2) * w0 + (t2 / 2 - 2 * t3 / 3 + t4 / 4) * d0 + (t3 - t4 / 2) * w1 +
-           (t4 / 4 - t3 / 3) * d1;
-}
-
 } // namespace
 
 template <class T>

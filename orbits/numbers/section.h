@@ -48,3 +48,27 @@ template <class V> __attribute__((always_inline)) inline V xstepintegral(V x0, V
 {
     return h / 2 * (x0 + x1) + h / 12 * (h * g0 - h * g1);
 }
+
+// Returns the cubic through w0 and w1 with slopes d0 and d1 (per step) at the two ends
+// of a step, at t steps from the first (Hermite): where a return crosses the section.
+template <class T, class S> inline T hermite(T w0, T d0, T w1, T d1, S t)
+{
+    S t2 = t * t, t3 = t2 * t;
+    return (2.0 * t3 - 3.0 * t2 + 1.0) * w0 + (t3 - 2.0 * t2 + t) * d0 +
+           (-2.0 * t3 + 3.0 * t2) * w1 + (t3 - t2) * d1;
+}
+
+// Returns the slope of that cubic, per step, at t.
+inline double slope(double w0, double d0, double w1, double d1, double t)
+{
+    return (6 * t * t - 6 * t) * w0 + (3 * t * t - 4 * t + 1) * d0 + (-6 * t * t + 6 * t) * w1 +
+           (3 * t * t - 2 * t) * d1;
+}
+
+// Returns the integral of that cubic from 0 to t, in steps.
+inline double area(double w0, double d0, double w1, double d1, double t)
+{
+    double t2 = t * t, t3 = t2 * t, t4 = t3 * t;
+    return (t - t3 + t4 / 2) * w0 + (t2 / 2 - 2 * t3 / 3 + t4 / 4) * d0 + (t3 - t4 / 2) * w1 +
+           (t4 / 4 - t3 / 3) * d1;
+}
