@@ -9,6 +9,7 @@ export const orbitcore = Object.freeze({
     'centre',
     'edge',
     'cell',
+    'distinct',
     'spread',
     'pixelcolumn',
     'pixelrow',

@@ -16,6 +16,8 @@
 //                                        edge of the last)
 //   cell(lo, hi, n, v)                   the column or row of n across lo...hi that holds
 //                                        v, -1 outside
+//   distinct(lo, hi, n)                  whether the n columns or rows across lo...hi are
+//                                        n distinct values: a range not too narrow for them
 //   spread(n, i)                         piece or band i of n in the order they are handed
 //                                        out, spread across the strip or the plane
 //   pixelcolumn(n, x)                    the point of n across the plane's plot that pixel
@@ -137,6 +139,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE double edge(double lo, double hi, int n, int i)
 extern "C" EMSCRIPTEN_KEEPALIVE int cell(double lo, double hi, int n, double v)
 {
     return cellof(lo, hi, n, v);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int distinct(double lo, double hi, int n)
+{
+    return distinctcells(lo, hi, n);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int spread(int n, int i) { return spreadat(n, i); }

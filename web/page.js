@@ -9,7 +9,7 @@
 import { orbitcore } from './core.js';
 import { $ } from './dom.js';
 import { after, explain, first } from './explain.js';
-import { abrange, viewer } from './numbers.js';
+import { abrange, frame, planegrids, viewer } from './numbers.js';
 import {
   coarse,
   defaults,
@@ -32,7 +32,7 @@ import {
   startstrip,
   whole,
 } from './strip.js';
-import { addsource, busy, corefile } from './workers.js';
+import { addsource, busy, core, corefile, withcore } from './workers.js';
 
 // The workers' jobs, first things first.
 addsource(coarse); // the plane's coarse view, a second's work
@@ -146,7 +146,11 @@ $('save').addEventListener('click', () => {
 });
 
 // The strip's range: a Shift-drag, the two fields, or the button for the whole range.
-const zoomable = (a, b) => inrange(a) && inrange(b) && a < b;
+// A range too narrow for the strip's columns to be distinct values of c is none; the core
+// says so once it is there (a link's range is held to it then).
+const distinct = (a, b) => !core() || core().distinct(a, b, frame.width) === 1;
+const zoomable = (a, b) => inrange(a) && inrange(b) && a < b && distinct(a, b);
+const tooclose = `from and to are too close for ${frame.width} columns of distinct c`;
 function zoom(a, b) {
   $('from').value = String(a);
   $('to').value = String(b);
@@ -164,13 +168,19 @@ $('zoom').addEventListener('submit', e => {
     b = Number($('to').value);
   const aok = $('from').value.trim() !== '' && inrange(a),
     bok = $('to').value.trim() !== '' && inrange(b);
-  if (aok && bok && a < b) return zoom(a, b);
+  if (aok && bok && a < b && distinct(a, b)) return zoom(a, b);
+  withcore(local => {
+    if (local.distinct(a, b, frame.width)) return;
+    zoom(...whole);
+    $('zoomnote').textContent = tooclose;
+  });
   if (!aok) $('from').setAttribute('aria-invalid', 'true');
   if (!bok) $('to').setAttribute('aria-invalid', 'true');
-  $('zoomnote').textContent =
-    aok && bok
-      ? 'from must be less than to'
-      : `from and to must be numbers from ${crange.min} to ${crange.max}`;
+  $('zoomnote').textContent = !(aok && bok)
+    ? `from and to must be numbers from ${crange.min} to ${crange.max}`
+    : a < b
+      ? tooclose
+      : 'from must be less than to';
 });
 $('whole').addEventListener('click', () => zoom(...whole));
 
@@ -228,5 +238,11 @@ startplane(
   planeok ? asked : defaults(axis),
 );
 planeui(plane());
+withcore(local => {
+  const p = plane(),
+    [columns, rows] = planegrids[planegrids.length - 1];
+  if (!local.distinct(p.from, p.to, columns) || !local.distinct(p.bottom, p.top, rows))
+    planeto(defaults(p.axis));
+});
 if (query.has('c')) setc(query.get('c'));
 begin(query.has('c') ? [query.get('c')] : [], { first: r });

@@ -281,8 +281,9 @@ export function startplane(onpoint, onzoom, p = shown) {
     const p = e.type === 'pointerup' ? pointat(e) : null;
     const spanned = band && p && Math.abs(p.x - band[0]) > 3 && Math.abs(p.y - band[1]) > 3;
     band = null;
-    if (spanned) {
-      onzoom(zoomed(down, p));
+    const z = spanned ? zoomed(down, p) : null;
+    if (z && fits(z)) {
+      onzoom(z);
     } else if (p && down && p.k === down.k && p.j === down.j) {
       onpoint({ a: p.a, b: p.b, c: p.c }, viewersrow(p));
     }
@@ -293,6 +294,15 @@ export function startplane(onpoint, onzoom, p = shown) {
   canvas.addEventListener('pointercancel', up);
   canvas.addEventListener('pointerleave', () => hover(null));
   showplane(p);
+}
+
+// Whether plane p's fine grid has distinct values of c across and of a or b up: a drag
+// too small for them zooms to nothing.
+function fits(p) {
+  const [columns, rows] = planegrids[planegrids.length - 1];
+  return (
+    core().distinct(p.from, p.to, columns) === 1 && core().distinct(p.bottom, p.top, rows) === 1
+  );
 }
 
 // The range a drag from point p to point q spans, each end to a thousandth of its span:

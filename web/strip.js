@@ -122,8 +122,10 @@ function draw() {
   pen.textBaseline = 'top';
   const step = cstep(),
     decimals = Math.max(0, -Math.floor(Math.log10(step) + 1e-9));
-  for (let c = Math.ceil(from / step) * step; c <= to + 1e-9 * step; c += step) {
-    const x = ((c - from) / (to - from)) * columns;
+  // whole steps counted, so that no step too small to add can hold the loop
+  for (let i = Math.ceil(from / step), last = Math.floor(to / step + 1e-9); i <= last; i++) {
+    const c = i * step,
+      x = ((c - from) / (to - from)) * columns;
     pen.fillRect(Math.floor(x), areah + 1, 1, 3);
     const label = c.toFixed(decimals),
       w = pen.measureText(label).width;

@@ -246,16 +246,6 @@ double abfrom(const char *text, const char *what, char name)
     return v;
 }
 
-// Returns whether the n cells from from to to have n distinct numbers at their centres,
-// which a range of an ulp or two has not.
-bool distinctcells(double from, double to, int n)
-{
-    for (int k = 0; k + 1 < n; k++) // the centres rise with k, or stand still
-        if (!(columnc(from, to, n, k) < columnc(from, to, n, k + 1)))
-            return false;
-    return true;
-}
-
 // Returns whether text is one of the words of alternatives, "a|b".
 bool oneof(const char *text, const char *alternatives)
 {

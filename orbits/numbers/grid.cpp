@@ -40,3 +40,11 @@ int spreadat(int n, int i)
     }
     return -1;
 }
+
+bool distinctcells(double from, double to, int n)
+{
+    for (int k = 0; k + 1 < n; k++) // the centres rise with k, or stand still
+        if (!(columnc(from, to, n, k) < columnc(from, to, n, k + 1)))
+            return false;
+    return true;
+}

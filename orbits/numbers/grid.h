@@ -49,3 +49,7 @@ int cellof(double from, double to, int n, double v);
 // Returns cell i of 0 ... n-1 in an order spread across them: the bit-reversed count, so
 // that work handed out in this order fills in everywhere at once.
 int spreadat(int n, int i);
+
+// Returns whether the n cells across from...to have n distinct values at their centres,
+// which a range of an ulp or two has not.
+bool distinctcells(double from, double to, int n);

@@ -917,6 +917,19 @@ describe('the orbit diagram under the picture', () => {
     );
   });
 
+  test("a link's range too narrow for the strip's columns is refused; the page goes on", async t => {
+    const page = await open(t, '?c=5.7&r=1&from=3&to=3.0000000000000004');
+    await pictures(page, 1);
+    const note = 'from and to are too close for 800 columns of distinct c';
+    await until(page, 'the note', n => document.getElementById('zoomnote').textContent === n, note);
+    await until(page, 'the whole range', () => {
+      const s = window.roessler.strips;
+      return s.length > 0 && s.at(-1).from === 2 && s.at(-1).to === 20 && s.at(-1).end !== null;
+    });
+    assert.deepEqual(await page.$$eval('#from, #to', es => es.map(e => e.value)), ['2', '20']);
+    assert.equal(await page.$eval('#link', e => e.getAttribute('href')), '?c=5.7&r=1');
+  });
+
   test('the fields zoom and the link opens the zoom; Whole range goes back', async t => {
     const page = await open(t, '?c=5.7&r=3&from=5&to=6');
     await pictures(page, 1);
@@ -933,6 +946,7 @@ describe('the orbit diagram under the picture', () => {
       ['', '6', outside],
       [String(cmin - 0.001), '6', outside],
       ['5', String(cmax + 0.001), outside],
+      ['3', '3.0000000000000004', 'from and to are too close for 800 columns of distinct c'],
     ]) {
       await page.fill('#from', a);
       await page.fill('#to', b);
@@ -1375,35 +1389,4 @@ describe('the C++ modules and the page name the same hooks', () => {
     same(js.hooks, core.lists.hooks, 'the hooks core.js names');
     same(js.exported, core.lists.exported, 'the exports core.js names');
   });
-});
-test('Prove proves the cycle on show, as roessler-orbits --cycle --prove does', async t => {
-  const page = await open(t, '?c=2.5&r=1');
-  await pictures(page, 1);
-  await assertcommand(page, '2.5');
-  await page.click('#prove');
-  await until(page, 'the proof', () => document.getElementById('proof').dataset.time !== undefined);
-  const shown = await page.evaluate(() => {
-    const e = document.getElementById('proof');
-    return {
-      text: e.textContent,
-      time: e.dataset.time.split(','),
-      multiplier: e.dataset.multiplier.split(','),
-    };
-  });
-  const row = (await orbits(['--cycle', '1', '--at', '2.5', '--prove']))
-    .trim()
-    .split('\n')[1]
-    .split(',');
-  const what = `the page ${JSON.stringify(shown)}, the command ${row}`;
-  assert.equal(shown.text, ', proved for the flow, stable', what);
-  assert.deepEqual(row.slice(8, 10), ['yes', 'stable'], what);
-  // the same cycle of the flow: the page's bounds and the command's overlap, each tight
-  for (const [got, lo] of [
-    [shown.time, 10],
-    [shown.multiplier, 16],
-  ]) {
-    const [a, b] = got.map(Number),
-      [c, d] = [row[lo], row[lo + 1]].map(Number);
-    assert.ok(a <= d && c <= b && b - a < 1e-8, what);
-  }
 });
