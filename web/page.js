@@ -169,11 +169,6 @@ $('zoom').addEventListener('submit', e => {
   const aok = $('from').value.trim() !== '' && inrange(a),
     bok = $('to').value.trim() !== '' && inrange(b);
   if (aok && bok && a < b && distinct(a, b)) return zoom(a, b);
-  withcore(local => {
-    if (local.distinct(a, b, frame.width)) return;
-    zoom(...whole);
-    $('zoomnote').textContent = tooclose;
-  });
   if (!aok) $('from').setAttribute('aria-invalid', 'true');
   if (!bok) $('to').setAttribute('aria-invalid', 'true');
   $('zoomnote').textContent = !(aok && bok)
@@ -202,6 +197,11 @@ startstrip(
   b,
 );
 zoom(a, b);
+withcore(local => {
+  if (local.distinct(a, b, frame.width)) return;
+  zoom(...whole);
+  $('zoomnote').textContent = tooclose;
+});
 
 // The plane's range: a drag, the switch of a or b up, or the button for the whole plane.
 function planeui(p) {

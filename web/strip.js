@@ -122,9 +122,12 @@ function draw() {
   pen.textBaseline = 'top';
   const step = cstep(),
     decimals = Math.max(0, -Math.floor(Math.log10(step) + 1e-9));
-  // whole steps counted, so that no step too small to add can hold the loop
-  for (let i = Math.ceil(from / step), last = Math.floor(to / step + 1e-9); i <= last; i++) {
-    const c = i * step,
+  // whole steps counted from the first, so that no step too small to add, nor a count too
+  // large to add 1 to, can hold the loop
+  const first = Math.ceil(from / step),
+    ticks = Math.floor(to / step + 1e-9) - first;
+  for (let k = 0; k <= ticks; k++) {
+    const c = (first + k) * step,
       x = ((c - from) / (to - from)) * columns;
     pen.fillRect(Math.floor(x), areah + 1, 1, 3);
     const label = c.toFixed(decimals),
