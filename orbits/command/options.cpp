@@ -177,6 +177,11 @@ const optionrow optiontable[] = {
          "an earlier run of the same plane: a run that was stopped computes only what is "
          "missing, to the same bytes",
          {blockrows}),
+    count("curves", "N", planeform, &options::curves, maxcycle, "period",
+          "over the plane's picture, and in its legend, the curves of the doublings and folds "
+          "of the cycles of period %g to N, N up to %g, that its middle row meets, each "
+          "followed through the plane from where its period's stretch of the row ends; the "
+          "CSV is the same"),
     count("threads", "N", everyform, &options::threads, maxthreads, "count",
           "on N threads, %g to %g (default: the processors it may run on, or a rank's share of "
           "them)"),

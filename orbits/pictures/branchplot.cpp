@@ -37,8 +37,9 @@ void plotbranch(const plot *pl, const branchcycle *cy, int n, picture *pic)
         int x0 = columnof(pl, cy[k - 1].c), x1 = columnof(pl, cy[k].c);
         for (size_t i = 0; i < cy[k].xm.size() && i < cy[k - 1].xm.size(); i++) {
             int y0 = plotrowof(pl, cy[k - 1].xm[i]), y1 = plotrowof(pl, cy[k].xm[i]);
+            static const int area[4] = {plotleft, plottopmost, plotright, plotbottommost};
             if (x0 >= 0 && x1 >= 0 && y0 >= 0 && y1 >= 0)
-                line(pic, x0, y0, x1, y1, rgb);
+                line(pic, x0, y0, x1, y1, rgb, area);
         }
     }
     for (int k = 0; k < n; k++) {

@@ -28,15 +28,20 @@ void stroke(picture *pic, int x1, int y1, int x2, int y2, const unsigned char rg
     }
 }
 
-void line(picture *pic, int x1, int y1, int x2, int y2, const unsigned char rgb[3])
+void line(picture *pic, int x1, int y1, int x2, int y2, const unsigned char rgb[3],
+          const int box[4])
 {
+    if ((x1 < box[0] && x2 < box[0]) || (x1 > box[2] && x2 > box[2]) ||
+        (y1 < box[1] && y2 < box[1]) || (y1 > box[3] && y2 > box[3]))
+        return;
     int n = std::max(std::abs(x2 - x1), std::abs(y2 - y1)); // one pixel per step of the longer span
     for (int i = 0; i <= n; i++) {
         // the pixel nearest the point i / n of the way, halves rounded away from the start
         long long u = 2LL * i * (x2 - x1), v = 2LL * i * (y2 - y1);
         int x = n ? x1 + int((u + (u < 0 ? -n : n)) / (2LL * n)) : x1;
         int y = n ? y1 + int((v + (v < 0 ? -n : n)) / (2LL * n)) : y1;
-        dot(pic, x, y, rgb);
+        if (x >= box[0] && x <= box[2] && y >= box[1] && y <= box[3])
+            dot(pic, x, y, rgb);
     }
 }
 

@@ -268,7 +268,8 @@ class Picture(unittest.TestCase):
         seen = {px for row in diagram for px in row}
         self.assertFalse({stable, unstable} & seen, "a colour the diagram has")
         # the legend: a stroke of each colour, and its words
-        box = {branch[y][x] for y in range(LEGEND[1], LEGEND[3]) for x in range(LEGEND[0], LEGEND[2])}
+        box = {branch[y][x] for y in range(LEGEND[1], LEGEND[3])
+               for x in range(LEGEND[0], LEGEND[2])}
         self.assertTrue({stable, unstable, (128, 128, 128)} <= box, box)
 
     def test_each_of_a_cycles_maxima(self):
@@ -282,6 +283,71 @@ class Picture(unittest.TestCase):
                 others = [j for j in range(TOP, TOP + AREAH) if abs(j - y) > 5 and
                           not inlegend(x, j) and branch[j][x] != diagram[j][x]]
                 self.assertTrue(others, "one maximum alone")
+
+
+class PlaneCurves(unittest.TestCase):
+    """--curves over the plane's picture: the curves of the cycles its middle row meets,
+    in their periods' colours, edged in black, which no point of the plane is; the CSV
+    the same."""
+
+    PLANE = ["--plane", "a", "--from", "2", "--to", "5", "--bottom", "0.1", "--top", "0.3",
+             "--columns", "40", "--rows", "30"]
+    PLOT = (56, 24, 690, 559)  # the plane's plot area, inclusive
+    LEGEND = 706  # where the legend's strokes begin
+
+    def test_the_first_doublings_over_a_small_plane(self):
+        with tempfile.TemporaryDirectory() as d:
+            plain = run(self.PLANE + ["--png", "p.png", "--csv", "p.csv"], cwd=d)
+            drawn = run(self.PLANE + ["--png", "q.png", "--csv", "q.csv", "--curves", "2"], cwd=d)
+            for p in (plain, drawn):
+                self.assertEqual((p.returncode, p.stdout, p.stderr), (0, "", ""), said(p))
+            with open(os.path.join(d, "p.csv")) as f, open(os.path.join(d, "q.csv")) as g:
+                self.assertEqual(f.read(), g.read())
+            before, after = (readpng(os.path.join(d, n))[2] for n in ("p.png", "q.png"))
+        left, top, right, bottom = self.PLOT
+        one = before[bottom - 5][left + 5]  # c = 2.04, a = 0.1: the 1-cycle's colour
+        two = before[top + 20][left + 200]  # c = 2.95, a = 0.29: the 2-cycle's
+        black = (0, 0, 0)
+        self.assertNotIn(black, {px for row in before[top:bottom + 1]
+                                 for px in row[left:right + 1]})
+        # the 1-cycle's doubling as --curve finds it (from another start, so its chords
+        # may differ by a pixel or two), each of its points on the picture's curve: within
+        # two pixels of it the colour of period 1 and a black edge
+        p = run(["--curve", "doubling", "--cycle", "1", "--at", "2.5", "--plane", "a",
+                 "--bottom", "0.1", "--top", "0.3"])
+        self.assertEqual(p.returncode, 0, said(p))
+        checked = 0
+        for r in table(p.stdout, "c,a,b,time"):
+            x = left + math.floor((float(r["c"]) - 2) / 3 * (right - left + 1))
+            y = bottom - math.floor((float(r["a"]) - 0.1) / 0.2 * (bottom - top + 1))
+            inside = left + 2 <= x < right - 1 and top + 2 <= y < bottom - 1
+            if not inside or abs(float(r["a"]) - 0.2) < 0.002:
+                continue  # beside the frame, or under the viewer's dotted line
+            with self.subTest(c=r["c"], a=r["a"]):
+                around = {after[y + dy][x + dx] for dx in range(-2, 3) for dy in range(-2, 3)}
+                self.assertTrue({one, black} <= around, around)
+                checked += 1
+        self.assertGreater(checked, 10)
+        # the legend: a stroke of each period's colour, the first period's first, each with
+        # its words in grey beside it
+        strokes = [(y, after[y][self.LEGEND + 4]) for y in range(290, bottom)
+                   if after[y][self.LEGEND + 4] in (one, two)]
+        self.assertEqual([c for _, c in strokes], [one, two], strokes)
+        for y, _ in strokes:
+            self.assertIn((128, 128, 128), set(after[y - 4][self.LEGEND + 15:self.LEGEND + 80]) |
+                          set(after[y][self.LEGEND + 15:self.LEGEND + 80]))
+
+    def test_refused(self):
+        for args, words in (
+                (self.PLANE + ["--curves", "0"], "--curves: '0' is not a period from 1 to 32"),
+                (self.PLANE + ["--curves", "33"], "'33' is not a period"),
+                (["--curves", "2"], "--curves goes with --plane")):
+            with self.subTest(args=args), tempfile.TemporaryDirectory() as d:
+                p = run(args, cwd=d)
+                self.assertEqual((p.returncode, p.stdout), (2, ""), said(p))
+                self.assertRegex(p.stderr, r"^%s: [^\n]*\n$" % ME)
+                self.assertIn(words, p.stderr)
+                self.assertEqual(os.listdir(d), [])
 
 
 class Streams(unittest.TestCase):
