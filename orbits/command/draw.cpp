@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "orbits/command/command.h"
@@ -107,22 +106,15 @@ void computechains(diagramout *d, const options *o, int n)
 void diagrampicture(const options *o, plot *pl, picture *pic)
 {
     int n = o->columns;
-    std::vector<columnend> ends(n);
-    progress pr;
+    diagramout d{pl, nullptr, {}, std::vector<columnend>(n), {}, {}};
     plotrange(pl, o->from, o->to, o->maxima);
-    startprogress(&pr, n, "columns");
-    auto painted = [](const column *col, int, void *arg) {
-        auto out = static_cast<std::pair<plot *, progress *> *>(arg);
-        plotmaxima(out->first, col->c, col->xm, col->n);
-        tick(out->second);
-    };
-    std::pair<plot *, progress *> out{pl, &pr};
-    diagram(o->a, o->b, o->from, o->to, n, o->maxima, o->threads, ends.data(), painted, &out);
-    endprogress(&pr);
+    startprogress(&d.pr, n, "columns");
+    diagram(o->a, o->b, o->from, o->to, n, o->maxima, o->threads, d.ends.data(), columndone, &d);
+    endprogress(&d.pr);
     std::vector<double> c(2 * n); // as drawdiagram finds them
     std::vector<int> p(2 * n);
     int found =
-        doublings(o->a, o->b, ends.data(), n, o->from, o->to, o->threads, c.data(), p.data());
+        doublings(o->a, o->b, d.ends.data(), n, o->from, o->to, o->threads, c.data(), p.data());
     plotdraw(pl, c.data(), found, pic);
 }
 

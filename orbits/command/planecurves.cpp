@@ -31,6 +31,7 @@ struct work {
     const planegrid *g;
     int j, threads;
     std::vector<stretch> *stretches;
+    std::vector<int> found; // the ends with a bifurcation, 2 * stretch + end, each once
 };
 
 // Returns the bifurcation of the cycle cy of (a, b, c) that its branch in c passes first
@@ -71,17 +72,15 @@ void ends(int t, void *arg)
         endof(w->g, w->j, &(*w->stretches)[i / 2], int(i % 2));
 }
 
-// The halves of the curves, task i the half i % 2 of the curve at end i / 2 % 2 of stretch
-// i / 4: each from the bifurcation's own a (or b) to the plane's bottom, or to its top.
+// The halves of the curves, task i the half i % 2 of the curve at the end found[i / 2]:
+// each from the bifurcation's own a (or b) to the plane's bottom, or to its top.
 void halves(int t, void *arg)
 {
     auto w = static_cast<work *>(arg);
     const planegrid *g = w->g;
-    for (size_t i = t; i < 4 * w->stretches->size(); i += w->threads) {
-        stretch *s = &(*w->stretches)[i / 4];
-        int e = int(i / 2 % 2), h = int(i % 2);
-        if (!s->found[e])
-            continue;
+    for (size_t i = t; i < 2 * w->found.size(); i += w->threads) {
+        stretch *s = &(*w->stretches)[w->found[i / 2] / 2];
+        int e = w->found[i / 2] % 2, h = int(i % 2);
         const bifurcation *bf = &s->bf[e];
         double v = g->axis == 'a' ? bf->a : bf->b;
         int why[2];
@@ -121,11 +120,23 @@ void rowcurves(const planegrid *g, int j, const int *periods, int most, int thre
             stretches.push_back(stretch{k, e, periods[k], {false, false}, {}, {}});
         k = e + 1;
     }
-    work w{g, j, threads, &stretches};
+    work w{g, j, threads, &stretches, {}};
     if (!stretches.empty()) {
         w.threads = std::min(threads, int(2 * stretches.size()));
         onthreads(w.threads, ends, &w);
-        w.threads = std::min(threads, int(4 * stretches.size()));
+    }
+    for (int i = 0; i < 2 * int(stretches.size()); i++) {
+        stretch *s = &stretches[i / 2];
+        for (int k : w.found) { // a bifurcation that another stretch found first
+            const bifurcation &x = stretches[k / 2].bf[k % 2], &y = s->bf[i % 2];
+            if (x.mu == y.mu && x.p == y.p && std::fabs(x.c - y.c) < 1e-6)
+                s->found[i % 2] = false;
+        }
+        if (s->found[i % 2])
+            w.found.push_back(i);
+    }
+    if (!w.found.empty()) {
+        w.threads = std::min(threads, int(2 * w.found.size()));
         onthreads(w.threads, halves, &w);
     }
     out->clear();

@@ -107,19 +107,18 @@ namespace {
 constexpr int area[4] = {left, top, right, bottom};
 const unsigned char black[3] = {0, 0, 0};
 
-// The pixel column and row of (c, v) as colat and rowat have them, within a few frames of
-// the plot for a point far beyond it.
+// Returns v as a pixel, within four frames of room pixels of the plot: lines to a point
+// far beyond it stay short.
+int within(double v, int room) { return int(std::fmax(-4 * room, std::fmin(4 * room, v))); }
+
+// The pixel column and row of (c, v) as colat and rowat have them.
 int curvex(const planegrid *g, double c)
 {
-    return int(std::fmax(
-        -4 * framew,
-        std::fmin(4 * framew, left + std::floor((c - g->from) / (g->to - g->from) * areaw))));
+    return within(left + std::floor((c - g->from) / (g->to - g->from) * areaw), framew);
 }
 int curvey(const planegrid *g, double v)
 {
-    return int(std::fmax(-4 * frameh,
-                         std::fmin(4 * frameh, bottom - std::floor((v - g->bottom) /
-                                                                   (g->top - g->bottom) * areah))));
+    return within(bottom - std::floor((v - g->bottom) / (g->top - g->bottom) * areah), frameh);
 }
 
 } // namespace
