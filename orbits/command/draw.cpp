@@ -103,6 +103,21 @@ void computechains(diagramout *d, const options *o, int n)
 
 } // namespace
 
+void diagrampicture(const options *o, plot *pl, picture *pic)
+{
+    int n = o->columns;
+    diagramout d{pl, nullptr, {}, std::vector<columnend>(n), {}, {}};
+    plotrange(pl, o->from, o->to, o->maxima);
+    startprogress(&d.pr, n, "columns");
+    diagram(o->a, o->b, o->from, o->to, n, o->maxima, o->threads, d.ends.data(), columndone, &d);
+    endprogress(&d.pr);
+    std::vector<double> c(2 * n); // as drawdiagram finds them
+    std::vector<int> p(2 * n);
+    int found =
+        doublings(o->a, o->b, d.ends.data(), n, o->from, o->to, o->threads, c.data(), p.data());
+    plotdraw(pl, c.data(), found, pic);
+}
+
 void drawdiagram(const options *o)
 {
     double from = o->from, to = o->to;

@@ -15,6 +15,7 @@
 
 #include "orbits/command/command.h"
 #include "orbits/command/files.h"
+#include "orbits/command/planecurves.h"
 #include "orbits/command/progress.h"
 #include "orbits/command/ranks.h"
 #include "orbits/command/resume.h"
@@ -37,6 +38,7 @@ struct planeout {
     std::vector<planevalue> values;  // rank 0: the round's; other ranks: their own rows
     std::vector<int> done;           // points done of each row of the round
     int next = 0;                    // the next row of the round to write
+    std::vector<int> middle;         // with --curves: the periods of the middle row
 };
 
 // Returns the values of row i of the round: the i / ranks-th row of rank i mod ranks.
@@ -71,7 +73,28 @@ void writerow(planeout *out, int j, const planevalue *v)
         }
         if (out->pp)
             planepaint(out->pp, &p);
+        if (!out->middle.empty() && j == out->g->rows / 2)
+            out->middle[k] = p.period;
     }
+}
+
+// Draws the curves through the plane's middle row, of periods 1...most, over pp, and their
+// legend after planeend.
+void drawcurves(planepicture *pp, const planegrid *g, const std::vector<int> &middle, int most,
+                int threads)
+{
+    std::vector<rowcurve> curves;
+    rowcurves(g, g->rows / 2, middle.data(), most, threads, &curves);
+    std::vector<int> ps, mus;
+    for (const rowcurve &pc : curves) {
+        std::vector<double> c, v;
+        for (const curvepoint &q : pc.points)
+            c.push_back(q.c), v.push_back(g->axis == 'a' ? q.a : q.b);
+        planecurve(pp, c.data(), v.data(), int(c.size()), pc.p);
+        ps.push_back(pc.p), mus.push_back(pc.mu);
+    }
+    planeend(pp);
+    planecurvelegend(pp, ps.data(), mus.data(), int(ps.size()));
 }
 
 // Writes the rows of the round that are complete, in order; rank 0's.
@@ -154,6 +177,8 @@ void drawplane(const options *o)
     planeout out;
     out.g = &g, out.csv = writer && o->csv ? outfile(o->csv) : nullptr, out.pp = pp.get();
     out.at.resize(rankcount());
+    if (pf && o->curves)
+        out.middle.assign(g.columns, 0);
     char how[512];
     optionsof(&g, how, sizeof how);
 
@@ -213,9 +238,14 @@ void drawplane(const options *o)
     if (out.csv)
         closeout(out.csv);
     if (pf) {
-        planeend(pp.get());
+        if (o->curves)
+            drawcurves(pp.get(), &g, out.middle, o->curves, o->threads);
+        else
+            planeend(pp.get());
         // how the picture was made, so that a file found later says what it shows
-        const char *texts[] = {"Software", "roessler-orbits " ROESSLER_VERSION, "Comment", how,
+        char made[600];
+        snprintf(made, sizeof made, o->curves ? "%s --curves %d" : "%s", how, o->curves);
+        const char *texts[] = {"Software", "roessler-orbits " ROESSLER_VERSION, "Comment", made,
                                nullptr};
         if (!writepng(pf, &pp->pic.rgb[0][0][0], framew, frameh, texts))
             fail(o->png, errno ? strerror(errno) : "PNG error");

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "app/params.h"
 #include "orbits/command/command.h"
@@ -15,6 +17,9 @@
 #include "orbits/numbers/branch.h"
 #include "orbits/numbers/orbit.h"
 #include "orbits/numbers/plane.h"
+#include "orbits/numbers/section.h"
+#include "orbits/pictures/branchplot.h"
+#include "orbits/pictures/png.h"
 
 // Returns the value of the parameter name ('a', 'b' or 'c') in text, in its accepted
 // range, or fails naming the option; for c as cfrom, for a and b as main's abfrom.
@@ -99,8 +104,41 @@ static void writebifurcations(FILE *out, const std::vector<bifurcation> &bs)
                 bf.p);
 }
 
+// Returns the cycle of pt as the diagram shows it: x at each of its returns to the section,
+// from its own point on, by the return map.
+static branchcycle maximaof(const point *pt)
+{
+    branchcycle bc{pt->c, {pt->cy.x}, stable(&pt->cy)};
+    double x = pt->cy.x, z = pt->cy.z, j[2][2];
+    returned r;
+    for (int i = 1; i < pt->cy.p; i++) {
+        if (!returnmap(pt->a, pt->b, pt->c, 1, x, z, &x, &z, j, &r))
+            break;
+        bc.xm.push_back(x);
+    }
+    return bc;
+}
+
+// --png with --follow: the diagram of the branch's range of c, from its start to V, with
+// the branch over it, to the file pf.
+static void drawbranch(const options *o, FILE *pf, double c, double to, const branch *br)
+{
+    options d = *o;
+    d.from = std::fmin(c, to), d.to = std::fmax(c, to), d.columns = framew, d.maxima = percolumn;
+    std::unique_ptr<plot> pl(new plot);
+    std::unique_ptr<picture> pic(new picture);
+    diagrampicture(&d, pl.get(), pic.get());
+    std::vector<branchcycle> cys;
+    for (const point &pt : br->points)
+        cys.push_back(maximaof(&pt));
+    plotbranch(pl.get(), cys.data(), int(cys.size()), pic.get());
+    if (!writepng(pf, &pic->rgb[0][0][0], framew, frameh))
+        fail(o->png, errno ? strerror(errno) : "PNG error");
+    closeout(pf);
+}
+
 // --follow: the branch, one row a point, to o->csv or stdout; its bifurcations to stdout,
-// or to stderr when the branch goes there.
+// or to stderr when the branch, or the picture, goes there; with --png, the picture.
 static void followrows(const options *o, int p, const char *text, const char *follow,
                        const char *along)
 {
@@ -117,7 +155,13 @@ static void followrows(const options *o, int p, const char *text, const char *fo
         snprintf(msg, sizeof msg, "--follow: %c = %.40s is the start's own", name, follow);
         fail(msg);
     }
+    if (o->png && name != 'c')
+        fail("--png draws the branch over the diagram of c: --follow along c only");
+    if (o->png && strcmp(o->png, "-") == 0 && (!o->csv || strcmp(o->csv, "-") == 0))
+        fail("--png - needs --csv FILE: the branch and the picture cannot both be standard "
+             "output");
     FILE *f = o->csv ? outfile(o->csv) : stdout;
+    FILE *pf = o->png ? outfile(o->png) : nullptr;
     cycle cy = startcycle(o->a, o->b, c, p, text);
     branch br;
     ::follow(o->a, o->b, c, &cy, name, to, 0, &br);
@@ -129,7 +173,7 @@ static void followrows(const options *o, int p, const char *text, const char *fo
         fromlog(f, y->logm - std::log(std::fabs(y->m1)), y->m1); // the product is positive
         fprintf(f, ",%s\n", stable(y) ? "yes" : "no");
     }
-    writebifurcations(f == stdout ? stderr : stdout, br.bifurcations);
+    writebifurcations(f == stdout || pf == stdout ? stderr : stdout, br.bifurcations);
     const point &last = br.points.back();
     double end = pick(name, last.a, last.b, last.c);
     if (br.why == merged) // where it was born, not its last point before
@@ -137,6 +181,8 @@ static void followrows(const options *o, int p, const char *text, const char *fo
                    br.bifurcations.back().c);
     saywhy("the branch", br.why, name, end, to);
     closeout(f);
+    if (pf)
+        drawbranch(o, pf, c, to, &br);
 }
 
 // Returns the bifurcation mu of the p-cycle cy of (a, b, c) that its branch in c passes
@@ -235,7 +281,7 @@ static void curverows(const options *o, int p, const char *text, const char *kin
     }
     if (others || (follow && (o->plane || bottom || top))) {
         snprintf(msg, sizeof msg, "%s takes no diagram or plane options but %s", form,
-                 curve ? "--plane, --bottom, --top and --csv" : "--csv");
+                 curve ? "--plane, --bottom, --top and --csv" : "--csv and --png");
         fail(msg);
     }
     if (n != 1) {

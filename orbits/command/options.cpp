@@ -148,9 +148,11 @@ const optionrow optiontable[] = {
            "to c = B, %g to %g, above A (default %g; the plane's %g)", {chigh, planeto}),
     count("columns", "N", bothforms, &options::columns, maxcolumns, "count",
           "in N columns, %g to %g (default %g; the plane's %g)", {framew, planecolumns}),
-    text("png", "FILE", bothforms, &options::png,
+    text("png", "FILE", bothforms | followform, &options::png,
          "the diagram, or the plane, as an %gx%g PNG (with neither --png nor --csv: "
-         "roessler-orbits.png, or roessler-plane.png)",
+         "roessler-orbits.png, or roessler-plane.png); with --follow along c, the diagram of "
+         "the branch's range with its cycles' maxima of x over it, stable and unstable in two "
+         "colours",
          {framew, frameh}),
     text("csv", "FILE", cycleform | bothforms | followform | curveform, &options::csv,
          "the diagram's maxima of x, c,x (c,escapes for an orbit that escapes); the plane's "
@@ -177,6 +179,11 @@ const optionrow optiontable[] = {
          "an earlier run of the same plane: a run that was stopped computes only what is "
          "missing, to the same bytes",
          {blockrows}),
+    count("curves", "N", planeform, &options::curves, maxcycle, "period",
+          "over the plane's picture, and in its legend, the curves of the doublings and folds "
+          "of the cycles of period %g to N, N up to %g, that its middle row meets, each "
+          "followed through the plane from where its period's stretch of the row ends; the "
+          "CSV is the same"),
     count("threads", "N", everyform, &options::threads, maxthreads, "count",
           "on N threads, %g to %g (default: the processors it may run on, or a rank's share of "
           "them)"),
@@ -404,7 +411,7 @@ options readoptions(int argc, char **argv)
         for (int i = 0; i < optioncount; i++) {
             const optionrow *r = &optiontable[i];
             bool planes = r->forms & planeform && r->forms & curveform; // --plane, --bottom, --top
-            o.others = o.others || (got[i] && !(r->forms & (followform | curveform)) && !planes);
+            o.others = o.others || (got[i] && !(r->forms & o.form) && !planes);
         }
         if (given(got, "at"))
             o.cs = argv + optind, o.n = argc - optind;

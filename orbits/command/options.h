@@ -33,7 +33,8 @@ struct options {
     double settle = planesettle, run = planerun; // the plane's model time: a point's
                                                  // transient, its exponent's run
     const char *resume = nullptr;                // the plane's checkpoint directory, or null
-    int p = 0;                                   // --cycle's period
+    int curves = 0;     // the plane's picture: the curves of the cycles of periods 1...curves
+    int p = 0;          // --cycle's period
     bool prove = false; // --cycle: prove each cycle for the flow (orbits/command/proofrow.h)
     const char *follow = nullptr, *along = nullptr, *curve = nullptr; // as given
     const char *bottomtext = nullptr, *toptext = nullptr;             // --curve's range, as given

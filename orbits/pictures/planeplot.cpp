@@ -102,6 +102,63 @@ void planeend(planepicture *pp)
     axis(pic, false, grid.bottom, grid.top, rowat, &grid, left - 1, top, bottom, name);
 }
 
+namespace {
+
+constexpr int area[4] = {left, top, right, bottom};
+const unsigned char black[3] = {0, 0, 0};
+
+// Returns v as a pixel, within four frames of room pixels of the plot: lines to a point
+// far beyond it stay short.
+int within(double v, int room) { return int(std::fmax(-4 * room, std::fmin(4 * room, v))); }
+
+// The pixel column and row of (c, v) as colat and rowat have them.
+int curvex(const planegrid *g, double c)
+{
+    return within(left + std::floor((c - g->from) / (g->to - g->from) * areaw), framew);
+}
+int curvey(const planegrid *g, double v)
+{
+    return within(bottom - std::floor((v - g->bottom) / (g->top - g->bottom) * areah), frameh);
+}
+
+} // namespace
+
+void planecurve(planepicture *pp, const double *c, const double *v, int n, int p)
+{
+    unsigned char rgb[3];
+    planecolour(p, 0, rgb);
+    const planegrid *g = &pp->grid;
+    static const int off[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    for (int pass = 0; pass < 2; pass++) // the edges first, then the colour over them
+        for (int i = 0; i + 1 < n || (n == 1 && i == 0); i++) {
+            int x0 = curvex(g, c[i]), y0 = curvey(g, v[i]);
+            int x1 = n == 1 ? x0 : curvex(g, c[i + 1]), y1 = n == 1 ? y0 : curvey(g, v[i + 1]);
+            if (pass == 1) {
+                line(&pp->pic, x0, y0, x1, y1, rgb, area);
+                continue;
+            }
+            for (const auto &d : off)
+                line(&pp->pic, x0 + d[0], y0 + d[1], x1 + d[0], y1 + d[1], black, area);
+        }
+}
+
+void planecurvelegend(planepicture *pp, const int *p, const int *mu, int n)
+{
+    picture *pic = &pp->pic;
+    char buf[32];
+    const int box[4] = {0, 0, framew - 1, frameh - 1};
+    int y = top + 13 * 13 + 6 + 71 + 24; // below the escapes' swatch
+    for (int i = 0; i < n && y + 8 <= bottom; i++, y += 13) {
+        unsigned char rgb[3];
+        planecolour(p[i], 0, rgb);
+        for (int d = -1; d <= 1; d += 2)
+            line(pic, legend, y + 4 + d, legend + 9, y + 4 + d, black, box);
+        line(pic, legend, y + 4, legend + 9, y + 4, rgb, box);
+        snprintf(buf, sizeof buf, "%d %s", p[i], mu[i] < 0 ? "doubling" : "fold");
+        text(pic, buf, legend + 15, y, grey);
+    }
+}
+
 // Point k of n across begins at pixel left + k * areaw / n, in whole pixels, and ends
 // where k + 1 begins, or covers its first pixel where that is the same: pixel left + x shows
 // the last k that begins at or before it, the last with k * areaw < (x + 1) * n.

@@ -31,6 +31,16 @@ void planepaint(planepicture *pp, const planepoint *p);
 // Draws the legend, the axes and the viewer's line over the points of pp.
 void planeend(planepicture *pp);
 
+// Draws over the points of pp, before planeend, the curve through the n points (c[i],
+// v[i]) of the plane (v its a or b) in order: in the colour of period p's points, edged in
+// black on either side, within the plot.
+void planecurve(planepicture *pp, const double *c, const double *v, int n, int p);
+
+// Draws below the legend, after planeend, an entry for each of the n curves of periods p[]
+// and kinds mu[] (-1 a doubling, 1 a fold), in order, as many as there is room for: a
+// stroke as the curve has it, its period and its kind.
+void planecurvelegend(planepicture *pp, const int *p, const int *mu, int n);
+
 // Returns the point of n across the plot that pixel column ix shows, as planepaint paints
 // them (of several in one pixel, the last painted); -1 outside the plot.
 int planecolumnat(int n, int ix);

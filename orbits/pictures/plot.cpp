@@ -42,6 +42,10 @@ int rowat(double x, const void *arg)
 
 } // namespace
 
+int plotcolumnof(const plot *pl, double c) { return colof(pl, c); }
+
+int plotrowof(const plot *pl, double x) { return rowof(pl, x); }
+
 void plotrange(plot *pl, double from, double to, int m)
 {
     pl->m = m;

@@ -30,6 +30,12 @@ void plotrange(plot *pl, double from, double to, int m);
 // Counts in pl the n maxima xm of the column at c; may be called from many threads at once.
 void plotmaxima(plot *pl, double c, const double *xm, int n);
 
+// Returns the pixel column of c in pl's picture, or -1 outside the plot area.
+int plotcolumnof(const plot *pl, double c);
+
+// Returns the pixel row of x in pl's picture, or -1 outside the plot area.
+int plotrowof(const plot *pl, double x);
+
 // Draws into pic the picture of pl's counts, with the axes and the n doubling points at
 // doublings[].
 void plotdraw(const plot *pl, const double *doublings, int n, picture *pic);

@@ -3,8 +3,10 @@
 
 #include "orbits/pictures/strokes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -26,6 +28,23 @@ void stroke(picture *pic, int x1, int y1, int x2, int y2, const unsigned char rg
     }
 }
 
+void line(picture *pic, int x1, int y1, int x2, int y2, const unsigned char rgb[3],
+          const int box[4])
+{
+    if ((x1 < box[0] && x2 < box[0]) || (x1 > box[2] && x2 > box[2]) ||
+        (y1 < box[1] && y2 < box[1]) || (y1 > box[3] && y2 > box[3]))
+        return;
+    int n = std::max(std::abs(x2 - x1), std::abs(y2 - y1)); // one pixel per step of the longer span
+    for (int i = 0; i <= n; i++) {
+        // the pixel nearest the point i / n of the way, halves rounded away from the start
+        long long u = 2LL * i * (x2 - x1), v = 2LL * i * (y2 - y1);
+        int x = n ? x1 + int((u + (u < 0 ? -n : n)) / (2LL * n)) : x1;
+        int y = n ? y1 + int((v + (v < 0 ? -n : n)) / (2LL * n)) : y1;
+        if (x >= box[0] && x <= box[2] && y >= box[1] && y <= box[3])
+            dot(pic, x, y, rgb);
+    }
+}
+
 namespace {
 
 // The segments of a character in a box 4 wide and 8 high: a top, b top right, c bottom
@@ -43,10 +62,22 @@ const char *segments(char ch)
         return "cdefg";
     case 'c':
         return "ged";
+    case 'd':
+        return "bcdeg";
     case 'e':
         return "abdefg";
+    case 'f':
+        return "aefg";
+    case 'g':
+        return "abcdfg";
     case 'h':
         return "cefg";
+    case 'i':
+        return "e";
+    case 'l':
+        return "ef";
+    case 'n':
+        return "ceg";
     case 'o':
         return "cdeg";
     case 'p':
@@ -57,6 +88,8 @@ const char *segments(char ch)
         return "afgcd";
     case 't':
         return "defg";
+    case 'u':
+        return "cde";
     case '-':
         return "g";
     default:
@@ -83,7 +116,7 @@ void glyph(picture *pic, char ch, int x, int y, const unsigned char rgb[3])
 
 // Returns how far a character moves the pen: 6 pixels, 3 for a one and a point, which
 // are one column of ink.
-int advance(char ch) { return ch == '.' || ch == '1' ? 3 : 6; }
+int advance(char ch) { return ch == '.' || ch == '1' || ch == 'i' || ch == 'l' ? 3 : 6; }
 
 } // namespace
 

@@ -20,8 +20,14 @@ void dot(picture *pic, int x, int y, const unsigned char rgb[3]);
 // included.
 void stroke(picture *pic, int x1, int y1, int x2, int y2, const unsigned char rgb[3]);
 
+// Draws into pic the line from (x1, y1) to (x2, y2) at any slope, both ends included: one
+// pixel in each column, or each row where it is steeper, the nearest to the line; only its
+// pixels within box, columns box[0]...box[2] by rows box[1]...box[3].
+void line(picture *pic, int x1, int y1, int x2, int y2, const unsigned char rgb[3],
+          const int box[4]);
+
 // Returns the width of text in pixels, in the stroke font: digits, '.', '-', '+' and the
-// letters a, b, c, e, h, o, p, r, s, t, x.
+// letters a to i, l, n, o, p, r, s, t, u, x.
 int textw(const char *text);
 
 // Draws text into pic with its top-left corner at (x, y); a character is 8 pixels high.

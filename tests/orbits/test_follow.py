@@ -4,6 +4,7 @@ SciPy (reference.py, and here the variational equations for any a and b); their 
 files and errors. ROESSLER_ORBITS names the built command (CTest sets it), and
 ROESSLER_ORBITS_MPI the command for MPI ranks where it is built."""
 
+import math
 import os
 import subprocess
 import tempfile
@@ -14,7 +15,7 @@ from scipy.integrate import solve_ivp
 from scipy.optimize import brentq
 
 import reference
-from test_orbits import ME, command, said
+from test_orbits import ME, command, readpng, said
 
 HEADER = "c,a,b,p,time,x,z,multiplier1,multiplier2,stable"
 BIFURCATIONS = "c,a,b,kind,period"
@@ -204,6 +205,151 @@ class Curve(unittest.TestCase):
             self.assertEqual((rows[0]["a"], rows[-1]["c"]), ("0.20000000", "1.99900000"))
 
 
+LEFT, TOP, AREAW, AREAH = 56, 24, 734, 536  # the diagram's plot area, 56...789 by 24...559
+LEGEND = (LEFT, TOP, LEFT + 84, TOP + 36)  # the branch's legend lies within this box
+
+
+def pixelof(c, x, frm, to):
+    """The diagram's pixel of (c, x): c across its range, x up from 0 to its top, a little
+    above twice to in steps of 5, c = to in the last column; and how near x is to a row's
+    edge, in rows."""
+    v = x / (5 * math.ceil(2.1 * to / 5)) * AREAH
+    return (LEFT + min(math.floor((c - frm) / (to - frm) * AREAW), AREAW - 1),
+            TOP + AREAH - 1 - math.floor(v), abs(v - round(v)))
+
+
+def inlegend(x, y):
+    return LEGEND[0] <= x < LEGEND[2] and LEGEND[1] <= y < LEGEND[3]
+
+
+class Picture(unittest.TestCase):
+    """--png with --follow: the diagram of the branch's range, as the diagram form draws
+    it, with each cycle's maxima over it in the colour of its stability."""
+
+    def drawn(self, cycle, at, to):
+        """The branch's rows, its picture and the diagram's of the same range."""
+        with tempfile.TemporaryDirectory() as d:
+            p = run(["--cycle", cycle, "--at", at, "--follow", to, "--png", "b.png"], cwd=d)
+            self.assertEqual(p.returncode, 0, said(p))
+            self.assertEqual(p.stdout, run(["--cycle", cycle, "--at", at, "--follow", to]).stdout)
+            q = run(["--from", min(at, to, key=float), "--to", max(at, to, key=float),
+                     "--png", "d.png"], cwd=d)
+            self.assertEqual(q.returncode, 0, said(q))
+            return table(p.stdout, HEADER), readpng(os.path.join(d, "b.png"))[2], \
+                readpng(os.path.join(d, "d.png"))[2]
+
+    def test_the_one_cycle_over_the_diagram(self):
+        rows, branch, diagram = self.drawn("1", "2.5", "5")
+        frm, to = 2.5, 5.0
+        points = [pixelof(float(r["c"]), float(r["x"]), frm, to) + (r["stable"],) for r in rows]
+        # the pixels the branch may take: its points and the lines between them, and their
+        # neighbours
+        near = set()
+        for (x0, y0, _, _), (x1, y1, _, _) in zip(points, points[1:]):
+            n = 2 * max(abs(x1 - x0), abs(y1 - y0), 1)
+            for i in range(n + 1):
+                x, y = round(x0 + (x1 - x0) * i / n), round(y0 + (y1 - y0) * i / n)
+                near |= {(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)}
+        changed = {(x, y) for y in range(600) for x in range(800)
+                   if branch[y][x] != diagram[y][x]}
+        self.assertEqual({px for px in changed if not inlegend(*px)} - near, set(),
+                         "pixels away from the branch that are not the diagram's")
+        # each cycle's own pixel in the colour of its stability, one for each
+        colours, kinds = {}, {}
+        for x, y, edge, stable in points:
+            kinds.setdefault((x, y), set()).add(stable)
+        for x, y, edge, stable in points:
+            if edge > 1e-6 and len(kinds[(x, y)]) == 1:
+                colours.setdefault(stable, set()).add(branch[y][x])
+        self.assertEqual(set(colours), {"yes", "no"})
+        self.assertEqual([len(v) for v in colours.values()], [1, 1], colours)
+        stable, unstable = colours["yes"].pop(), colours["no"].pop()
+        self.assertNotEqual(stable, unstable)
+        seen = {px for row in diagram for px in row}
+        self.assertFalse({stable, unstable} & seen, "a colour the diagram has")
+        # the legend: a stroke of each colour, and its words
+        box = {branch[y][x] for y in range(LEGEND[1], LEGEND[3])
+               for x in range(LEGEND[0], LEGEND[2])}
+        self.assertTrue({stable, unstable, (128, 128, 128)} <= box, box)
+
+    def test_each_of_a_cycles_maxima(self):
+        # the 2-cycle has two maxima of x at each c, the CSV's x one of them: in each
+        # cycle's column the branch also lights a pixel well away from it
+        rows, branch, diagram = self.drawn("2", "3.5", "3.7")
+        for r in rows[::5]:
+            x, y, _ = pixelof(float(r["c"]), float(r["x"]), 3.5, 3.7)
+            with self.subTest(c=r["c"]):
+                self.assertNotEqual(branch[y][x], diagram[y][x])
+                others = [j for j in range(TOP, TOP + AREAH) if abs(j - y) > 5 and
+                          not inlegend(x, j) and branch[j][x] != diagram[j][x]]
+                self.assertTrue(others, "one maximum alone")
+
+
+class PlaneCurves(unittest.TestCase):
+    """--curves over the plane's picture: the curves of the cycles its middle row meets,
+    in their periods' colours, edged in black, which no point of the plane is; the CSV
+    the same."""
+
+    PLANE = ["--plane", "a", "--from", "2", "--to", "5", "--bottom", "0.1", "--top", "0.3",
+             "--columns", "40", "--rows", "30"]
+    PLOT = (56, 24, 690, 559)  # the plane's plot area, inclusive
+    LEGEND = 706  # where the legend's strokes begin
+
+    def test_the_first_doublings_over_a_small_plane(self):
+        with tempfile.TemporaryDirectory() as d:
+            plain = run(self.PLANE + ["--png", "p.png", "--csv", "p.csv"], cwd=d)
+            drawn = run(self.PLANE + ["--png", "q.png", "--csv", "q.csv", "--curves", "2"], cwd=d)
+            for p in (plain, drawn):
+                self.assertEqual((p.returncode, p.stdout, p.stderr), (0, "", ""), said(p))
+            with open(os.path.join(d, "p.csv")) as f, open(os.path.join(d, "q.csv")) as g:
+                self.assertEqual(f.read(), g.read())
+            before, after = (readpng(os.path.join(d, n))[2] for n in ("p.png", "q.png"))
+        left, top, right, bottom = self.PLOT
+        one = before[bottom - 5][left + 5]  # c = 2.04, a = 0.1: the 1-cycle's colour
+        two = before[top + 20][left + 200]  # c = 2.95, a = 0.29: the 2-cycle's
+        black = (0, 0, 0)
+        self.assertNotIn(black, {px for row in before[top:bottom + 1]
+                                 for px in row[left:right + 1]})
+        # the 1-cycle's doubling as --curve finds it (from another start, so its chords
+        # may differ by a pixel or two), each of its points on the picture's curve: within
+        # two pixels of it the colour of period 1 and a black edge
+        p = run(["--curve", "doubling", "--cycle", "1", "--at", "2.5", "--plane", "a",
+                 "--bottom", "0.1", "--top", "0.3"])
+        self.assertEqual(p.returncode, 0, said(p))
+        checked = 0
+        for r in table(p.stdout, "c,a,b,time"):
+            x = left + math.floor((float(r["c"]) - 2) / 3 * (right - left + 1))
+            y = bottom - math.floor((float(r["a"]) - 0.1) / 0.2 * (bottom - top + 1))
+            inside = left + 2 <= x < right - 1 and top + 2 <= y < bottom - 1
+            if not inside or abs(float(r["a"]) - 0.2) < 0.002:
+                continue  # beside the frame, or under the viewer's dotted line
+            with self.subTest(c=r["c"], a=r["a"]):
+                around = {after[y + dy][x + dx] for dx in range(-2, 3) for dy in range(-2, 3)}
+                self.assertTrue({one, black} <= around, around)
+                checked += 1
+        self.assertGreater(checked, 10)
+        # the legend: a stroke of each period's colour, the first period's first, each with
+        # its words in grey beside it
+        strokes = [(y, after[y][self.LEGEND + 4]) for y in range(290, bottom)
+                   if after[y][self.LEGEND + 4] in (one, two)]
+        self.assertEqual([c for _, c in strokes], [one, two], strokes)
+        for y, _ in strokes:
+            self.assertIn((128, 128, 128), set(after[y - 4][self.LEGEND + 15:self.LEGEND + 80]) |
+                          set(after[y][self.LEGEND + 15:self.LEGEND + 80]))
+
+    def test_refused(self):
+        for args, words in (
+                (self.PLANE + ["--curves", "0"], "--curves: '0' is not a period from 1 to 32"),
+                (self.PLANE + ["--curves", "33"], "'33' is not a period"),
+                (["--curves", "2"], "--curves goes with --plane")):
+            with self.subTest(args=args), tempfile.TemporaryDirectory() as d:
+                p = run(args, cwd=d)
+                self.assertEqual((p.returncode, p.stdout), (2, ""), said(p))
+                self.assertRegex(p.stderr, r"^%s: [^\n]*\n$" % ME)
+                self.assertIn(words, p.stderr)
+                self.assertEqual(os.listdir(d), [])
+
+
 class Streams(unittest.TestCase):
     """Where each part goes: the branch to stdout, or to --csv's file, whose place the
     bifurcations then take."""
@@ -244,7 +390,13 @@ class Errors(unittest.TestCase):
         (["--cycle", "1", "--follow", "3", "2.5"], "--follow needs --cycle P and --at C"),
         (["--at", "2.5", "--follow", "3"], "--follow needs --cycle P and --at C"),
         (["--cycle", "1", "--at", "2.5", "3", "--follow", "4"], "--follow needs one c after --at"),
-        (F + ["--follow", "3", "--png", "x.png"], "--follow takes no diagram or plane options"),
+        (F + ["--follow", "3", "--maxima", "5"], "--follow takes no diagram or plane options"),
+        (F + ["--follow", "0.25", "--along", "a", "--png", "x.png"],
+         "--png draws the branch over the diagram of c: --follow along c only"),
+        (F + ["--follow", "3", "--png", "-"], "--png - needs --csv FILE"),
+        (F + ["--follow", "3", "--png", "-", "--csv", "-"], "--png - needs --csv FILE"),
+        (F + ["--curve", "doubling", "--plane", "a", "--png", "x.png"],
+         "--curve takes no diagram or plane options"),
         (F + ["--follow", "3", "--from", "3"], "--follow takes no diagram or plane options"),
         (F + ["--follow", "3", "--plane", "a"], "--follow takes no diagram or plane options"),
         (F + ["--follow", "3", "--top", "0.3"], "--follow takes no diagram or plane options"),

@@ -1,0 +1,24 @@
+#pragma once
+// A cycle's branch over the orbit diagram's picture (orbits/pictures/plot.h): each cycle's
+// maxima of x at its c, stable ones in one colour and unstable ones in another, with a
+// legend of the two, so that the repelling cycles inside the chaos show.
+
+#include <vector>
+
+#include "orbits/pictures/plot.h"
+
+extern const unsigned char stablecolour[3], unstablecolour[3]; // of no diagram point
+
+// One cycle of a branch: its c, its maxima of x (one at each of its returns to the
+// section), and whether it attracts.
+struct branchcycle {
+    double c;
+    std::vector<double> xm;
+    bool stable;
+};
+
+// Draws the n cycles of a branch cy, in order along it, over pic, the picture of pl: the
+// k-th maximum of each cycle joined to the k-th of the one before by a line (stable where
+// both are), then each maximum a pixel in its own cycle's colour, the later over the
+// earlier; then the legend in the plot's top left corner. Maxima beyond the plot are left out.
+void plotbranch(const plot *pl, const branchcycle *cy, int n, picture *pic);
