@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "orbits/numbers/dual.h"
+#include "orbits/numbers/lanes.h"
 #include "orbits/numbers/orbit.h"
 #include "trajectory/model.h"
 
@@ -34,15 +35,8 @@ void crossingof(T a, T b, T c, const T u0[3], const T u1[3], long n, double xint
     rhs(a, b, c, u1[0], u1[1], u1[2], &f1[0], &f1[1], &f1[2]);
     for (int i = 0; i < 3; i++)
         f0[i] = h * f0[i], f1[i] = h * f1[i];
-    double g0 = -val(u0[1]) - val(u0[2]), g1 = -val(u1[1]) - val(u1[2]);
-    double yv[4] = {val(u0[1]), val(f0[1]), val(u1[1]), val(f1[1])};
-    double zv[4] = {val(u0[2]), val(f0[2]), val(u1[2]), val(f1[2])};
-    double t = g0 / (g0 - g1), gt = 0;
-    for (int it = 0; it < 8; it++) {
-        double g = -hermite(yv[0], yv[1], yv[2], yv[3], t) - hermite(zv[0], zv[1], zv[2], zv[3], t);
-        gt = -slope(yv[0], yv[1], yv[2], yv[3], t) - slope(zv[0], zv[1], zv[2], zv[3], t);
-        t -= g / gt;
-    }
+    double gt, t = crossingat(val(u0[1]), val(u0[2]), val(f0[1]), val(f0[2]), val(u1[1]),
+                              val(u1[2]), val(f1[1]), val(f1[2]), &gt);
     T tc = lift(u0[0], t);
     T g = -hermite(u0[1], f0[1], u1[1], f1[1], tc) - hermite(u0[2], f0[2], u1[2], f1[2], tc);
     T tt = tc - g * (1 / gt);
@@ -72,13 +66,13 @@ template <class T> bool cross(T a, T b, T c, int p, T x, T y, T z, T *xo, T *zo,
         if (escaped(val(xn), val(yn), val(zn)))
             return false;
         double g0 = -val(y) - val(z), g1 = -val(yn) - val(zn);
-        bool crossed = g0 > 0 && g1 <= 0;
+        bool crossed = crossesdown(g0, g1);
         if (crossed && ++found == p) {
             T u0[3] = {x, y, z}, u1[3] = {xn, yn, zn};
             crossingof(a, b, c, u0, u1, n, xintegral, xo, zo, r);
             return true;
         }
-        xintegral += h / 2 * (val(x) + val(xn)) + h / 12 * (h * g0 - h * g1);
+        xintegral += xstepintegral(val(x), val(xn), g0, g1);
         if (crossed)
             since = 0;
         x = xn, y = yn, z = zn;

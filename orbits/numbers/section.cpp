@@ -24,6 +24,19 @@ tangent lift(const tangent &, double v) { return constant<double, v2>(v); }
 
 } // namespace
 
+double crossingat(double y0, double z0, double dy0, double dz0, double y1, double z1, double dy1,
+                  double dz1, double *gt)
+{
+    double g0 = -y0 - z0, g1 = -y1 - z1;
+    double t = g0 / (g0 - g1); // then Newton on the cubics
+    for (int it = 0; it < 8; it++) {
+        double g = -hermite(y0, dy0, y1, dy1, t) - hermite(z0, dz0, z1, dz1, t);
+        *gt = -slope(y0, dy0, y1, dy1, t) - slope(z0, dz0, z1, dz1, t);
+        t -= g / *gt;
+    }
+    return t;
+}
+
 template <class T>
 void crossingwithin(double a, double b, double c, const T u0[3], const T u1[3], long n,
                     double xintegral, T *xo, T *zo, returned *r)
@@ -33,15 +46,8 @@ void crossingwithin(double a, double b, double c, const T u0[3], const T u1[3], 
     rhs(a, b, c, u1[0], u1[1], u1[2], &f1[0], &f1[1], &f1[2]);
     for (int i = 0; i < 3; i++)
         f0[i] = h * f0[i], f1[i] = h * f1[i]; // slopes per step
-    double g0 = -val(u0[1]) - val(u0[2]), g1 = -val(u1[1]) - val(u1[2]);
-    double yv[4] = {val(u0[1]), val(f0[1]), val(u1[1]), val(f1[1])};
-    double zv[4] = {val(u0[2]), val(f0[2]), val(u1[2]), val(f1[2])};
-    double t = g0 / (g0 - g1), gt = 0; // then Newton on the cubics
-    for (int it = 0; it < 8; it++) {
-        double g = -hermite(yv[0], yv[1], yv[2], yv[3], t) - hermite(zv[0], zv[1], zv[2], zv[3], t);
-        gt = -slope(yv[0], yv[1], yv[2], yv[3], t) - slope(zv[0], zv[1], zv[2], zv[3], t);
-        t -= g / gt;
-    }
+    double gt, t = crossingat(val(u0[1]), val(u0[2]), val(f0[1]), val(f0[2]), val(u1[1]),
+                              val(u1[2]), val(f1[1]), val(f1[2]), &gt);
     // One more Newton step over T carries the crossing's own derivatives.
     T tc = lift(u0[0], t);
     T g = -hermite(u0[1], f0[1], u1[1], f1[1], tc) - hermite(u0[2], f0[2], u1[2], f1[2], tc);

@@ -49,6 +49,12 @@ template <class V> __attribute__((always_inline)) inline V xstepintegral(V x0, V
     return h / 2 * (x0 + x1) + h / 12 * (h * g0 - h * g1);
 }
 
+// Returns where, in steps from its start, x' = -y - z passes 0 within a step from (y0, z0)
+// to (y1, z1) with slopes per step (dy0, dz0) and (dy1, dz1) at its ends: Newton's method
+// on the cubics through them, from the secant; stores the slope of x' there in *gt.
+double crossingat(double y0, double z0, double dy0, double dz0, double y1, double z1, double dy1,
+                  double dz1, double *gt);
+
 // Returns the cubic through w0 and w1 with slopes d0 and d1 (per step) at the two ends
 // of a step, at t steps from the first (Hermite): where a return crosses the section.
 template <class T, class S> inline T hermite(T w0, T d0, T w1, T d1, S t)
