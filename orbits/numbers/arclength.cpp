@@ -80,8 +80,13 @@ bool gauss(int n, double a[4][5], double *x)
                 best = r;
         if (!(std::fabs(a[best][c]) > 1e-300))
             return false;
-        for (int k = 0; k <= n; k++)
-            std::swap(a[c][k], a[best][k]);
+        // exchanged by hand, not by std::swap, which the page's core, built with link-time
+        // optimisation by Debian 13's emscripten, finds undefined at its link
+        for (int k = 0; k <= n; k++) {
+            double t = a[c][k];
+            a[c][k] = a[best][k];
+            a[best][k] = t;
+        }
         for (int r = c + 1; r < n; r++) {
             double f = a[r][c] / a[c][c];
             for (int k = c; k <= n; k++)

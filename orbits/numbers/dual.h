@@ -100,9 +100,11 @@ __attribute__((always_inline)) inline dual<T, D> operator*(double s, const dual<
 
 // A double beside a dual of duals, on its right: the same operation on the value, as
 // beside a double (a return map's derivatives of its derivatives, orbits/numbers/family).
-template <class T> struct isdual : std::false_type {
+template <class T> struct isdual {
+    static constexpr bool value = false;
 };
-template <class T, class D> struct isdual<dual<T, D>> : std::true_type {
+template <class T, class D> struct isdual<dual<T, D>> {
+    static constexpr bool value = true;
 };
 
 template <class T, class D, class = typename std::enable_if<isdual<T>::value>::type>

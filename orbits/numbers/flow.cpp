@@ -93,8 +93,10 @@ void orthonormal(const mat m, const ival r[3], double q[3][3])
     }
     for (int i = 0; i < 3; i++)
         for (int j = i + 1; j < 3; j++)
-            if (len[at[j]] > len[at[i]])
-                std::swap(at[i], at[j]);
+            if (len[at[j]] > len[at[i]]) { // exchanged by hand, as in arclength.cpp
+                int t = at[i];
+                at[i] = at[j], at[j] = t;
+            }
     double e[3][3];
     for (int j = 0; j < 3; j++) {
         double v[3] = {col[at[j]][0], col[at[j]][1], col[at[j]][2]};
