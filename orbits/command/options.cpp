@@ -404,6 +404,7 @@ options readoptions(int argc, char **argv)
              : given(got, "cycle") ? cycleform
                                    : atform;
     o.prove = given(got, "prove") != nullptr;
+    twofiles(o.png, o.csv); // the same file twice, however it is named, in every form
     if (given(got, "follow") || given(got, "along") || given(got, "curve")) {
         // follow.cpp checks these forms, with words of their own
         o.form = given(got, "curve") ? curveform : followform;
@@ -424,7 +425,6 @@ options readoptions(int argc, char **argv)
             refuse(o.form, &optiontable[i]);
     if (o.png && o.csv && strcmp(o.png, "-") == 0 && strcmp(o.csv, "-") == 0)
         fail("--png and --csv cannot both be standard output");
-    twofiles(o.png, o.csv); // the same file twice, however it is named
     if (o.form == atform || o.form == cycleform) {
         o.cs = argv + optind, o.n = argc - optind;
         return o;

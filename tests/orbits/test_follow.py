@@ -420,6 +420,7 @@ class Errors(unittest.TestCase):
         (["--cycle", "1", "--at", "8", "--curve", "doubling", "--plane", "a"],
          "c = 8: Newton's method finds no 1-cycle"),
         (F + ["--follow", "3", "--csv", "adir"], "adir: Is a directory"),
+        (F + ["--follow", "3", "--png", "x.png", "--csv", "./x.png"], "are one file"),
     ]
 
     def test_errors(self):
