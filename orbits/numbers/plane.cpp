@@ -49,6 +49,8 @@ struct pending {
     int n;          // its maxima, the latest last
     double xm[periodmaxima];
     bool solving; // whether its period is left to the search
+    bool damping; // whether it is at rest if the search finds no cycle: its exponent not
+                  // chaos's and its maxima a damped oscillation's, however slow
     periodsearch s;
 };
 
@@ -84,8 +86,12 @@ void flush(queue *q, planework *w)
         planepoint *pt = &q->q[i].pt;
         if (q->q[i].solving) {
             pt->period = s[i].period;
+            // along a cycle its exponent is 0 exactly; with no cycle found, an exponent
+            // not chaos's is a cycle's all the same, or a damped oscillation's
             if (pt->period > 0)
-                pt->lyap = 0; // along a cycle, exactly
+                pt->lyap = 0;
+            else if (!(pt->lyap > chaosexp))
+                pt->period = q->q[i].damping ? rest : periodic;
         }
         w->done(pt, w->arg);
     }
@@ -202,7 +208,7 @@ template <class V, int K> struct points {
         p->x = lane(s->x[g], l), p->y = lane(s->y[g], l), p->z = lane(s->z[g], l);
         p->n = inorder(ch, p->xm);
         p->s = periodsearch{};
-        p->s.decided = true, p->solving = false;
+        p->s.decided = true, p->solving = p->damping = false;
         if (ch->escaped) {
             pt->period = escapes, pt->lyap = NAN, ch->fresh = true;
         } else if (now - ch->lastpeak >= w->quiet ||
@@ -212,6 +218,11 @@ template <class V, int K> struct points {
             pt->period = chaotic;
         } else {
             p->solving = true;
+            // the next point starts afresh, whatever the search finds, when this one may
+            // come to rest: its start depends on this lane's numbers alone
+            p->damping = !(pt->lyap > chaosexp) && periodof(p->xm, p->n) == chaotic &&
+                         closesin(pt->a, pt->b, pt->c, p->xm, p->n);
+            ch->fresh = p->damping;
             startperiod(&p->s, pt->a, pt->b, pt->c, p->x, p->y, p->z, p->xm, p->n,
                         std::fabs(pt->lyap) < chaosexponent);
         }

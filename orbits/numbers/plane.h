@@ -7,7 +7,9 @@
 // the grid alone. A point is chaotic, with no cycle looked for, when its exponent is above
 // chaosexponent and its maxima do not repeat, and ends half way through its run when the
 // exponent is well above; it is at rest when its orbit has no maximum for quiettime, or
-// its maxima damp out onto the fixed point the attractor winds around.
+// its maxima damp out onto the fixed point the attractor winds around. A point whose
+// period the search does not find is chaotic only with an exponent above chaosexp, as
+// --at's are; else it is periodic, or at rest when its maxima close in on the fixed point.
 
 #include "orbits/numbers/grid.h"
 #include "orbits/numbers/orbit.h"

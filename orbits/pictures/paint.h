@@ -18,5 +18,6 @@ void paintcolumn(const double *xm, int n, int m, double xtop, int rows, unsigned
 
 // Stores in rgb the colour of a point of the parameter plane: its period's own colour
 // (1...12, one more beyond), chaos grey to white as its largest exponent lyap grows to
-// 0.2, and an orbit that escapes or a state at rest a dark colour each.
+// 0.2, an orbit that escapes or a state at rest a dark colour each, and a cycle that
+// the exponent says but no search found (periodic) one of its own.
 void planecolour(int period, double lyap, unsigned char rgb[3]);

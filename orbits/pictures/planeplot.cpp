@@ -84,6 +84,7 @@ void planeend(planepicture *pp)
     text(pic, "chaos", legend, y + 44, grey); // by its exponent
     swatch(pic, y + 58, rest, 0, periodword(rest));
     swatch(pic, y + 71, escapes, 0, periodword(escapes));
+    swatch(pic, y + 84, periodic, 0, periodword(periodic));
 
     static const unsigned char white[3] = {255, 255, 255};
     double viewer = grid.axis == 'a' ? a0 : b0; // the viewer's own family, dotted across
@@ -147,7 +148,7 @@ void planecurvelegend(planepicture *pp, const int *p, const int *mu, int n)
     picture *pic = &pp->pic;
     char buf[32];
     const int box[4] = {0, 0, framew - 1, frameh - 1};
-    int y = top + 13 * 13 + 6 + 71 + 24; // below the escapes' swatch
+    int y = top + 13 * 13 + 6 + 84 + 24; // below the last swatch
     for (int i = 0; i < n && y + 8 <= bottom; i++, y += 13) {
         unsigned char rgb[3];
         planecolour(p[i], 0, rgb);

@@ -504,13 +504,13 @@ class Rest(unittest.TestCase):
             self.assertEqual(p.returncode, 0, said(p))
             return [l.split(",") for l in p.stdout.splitlines()[1:]]
 
-        cells = plane(2, 4, 8, 0.25, 0.5, 4)
+        cells = plane(2, 6, 8, 0.25, 0.5, 4)
         afterrest = [(i, row) for i, row in enumerate(cells) if i % 8 and cells[i - 1][3] == "rest"]
         self.assertTrue(any(row[3] != "rest" for i, row in afterrest),
                         "no point after one at rest that is not at rest itself: %s" % cells)
         for i, row in afterrest:
-            c, b = 2 + (i % 8 + 0.5) * 0.25, 0.25 + (i // 8 + 0.5) * 0.0625
-            alone = plane(c - 0.125, c + 0.125, 1, b - 0.03125, b + 0.03125, 1)
+            c, b = 2 + (i % 8 + 0.5) * 0.5, 0.25 + (i // 8 + 0.5) * 0.0625
+            alone = plane(c - 0.25, c + 0.25, 1, b - 0.03125, b + 0.03125, 1)
             self.assertEqual(row, alone[0], "point %d: in the plane, and alone" % i)
 
 

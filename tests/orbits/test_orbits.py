@@ -516,14 +516,15 @@ class Files(unittest.TestCase):
 
 def planecsv(text):
     """The rows of a plane's CSV as (c, a, b, period, lyapunov) with period an int (0 for
-    chaotic), 'rest' or 'escapes' and lyapunov None when empty; the header checked."""
+    chaotic), 'rest', 'escapes' or 'periodic' and lyapunov None when empty; the header
+    checked."""
     lines = text.splitlines()
     assert lines[0] == "c,a,b,period,lyapunov", lines[0]
     out = []
     for line in lines[1:]:
         c, a, b, period, lyap = line.split(",")
-        period = 0 if period == "chaotic" else period if period in ("rest", "escapes") \
-            else int(period)
+        period = 0 if period == "chaotic" else period \
+            if period in ("rest", "escapes", "periodic") else int(period)
         out.append((float(c), float(a), float(b), period, None if lyap == "" else lyap))
     return out
 
@@ -583,10 +584,16 @@ class Plane(unittest.TestCase):
             self.assertAlmostEqual(c, frm + (k + 0.5) * (to - frm) / n, delta=1e-8)
             self.assertAlmostEqual(a, bottom + (j + 0.5) * (top - bottom) / m, delta=1e-10)
             self.assertEqual(b, 0.2)
-            self.assertIn(period, list(range(33)) + ["rest"])
+            self.assertIn(period, list(range(33)) + ["rest", "periodic"])
             self.assertRegex(lyap, r"^-?\d+\.\d{4}$")
             self.assertNotEqual(lyap, "-0.0000")
-            if period not in (0, "rest"):
+            # the label as its exponent has it: chaos above 0.001, a cycle's 0 (unsolved,
+            # not above 0.001)
+            if period == 0:
+                self.assertGreaterEqual(float(lyap), 0.001, (c, a))  # as printed, rounded
+            elif period == "periodic":
+                self.assertLessEqual(float(lyap), 0.001, (c, a))
+            elif period != "rest":
                 self.assertEqual(lyap, "0.0000")
         kinds = {period for *_, period, _ in points}
         self.assertTrue({0, 1, 2, 3, 4} <= kinds, kinds)
@@ -617,11 +624,14 @@ class Plane(unittest.TestCase):
             self.assertEqual(len(seen), 1, "period %s in colours %s" % (period, seen))
             r, g, b = next(iter(seen))
             self.assertFalse(r == g == b, "period %s in a grey" % period)
-        beyond = {next(iter(v)) for p, v in colour.items() if p > 12}
+        solved = {p: next(iter(v)) for p, v in colour.items() if isinstance(p, int)}
+        beyond = {v for p, v in solved.items() if p > 12}
         self.assertLessEqual(len(beyond), 1, "one colour beyond 12")
-        self.assertEqual(len({next(iter(v)) for p, v in colour.items() if p <= 12} | beyond),
-                         len([p for p in colour if p <= 12]) + len(beyond),
+        self.assertEqual(len({v for p, v in solved.items() if p <= 12} | beyond),
+                         len([p for p in solved if p <= 12]) + len(beyond),
                          "each period up to 12 its own colour")
+        for word in set(colour) - set(solved):  # rest, periodic: colours of their own
+            self.assertNotIn(next(iter(colour[word])), set(solved.values()), word)
         greys.sort()
         self.assertEqual([v for _, v in greys], sorted(v for _, v in greys),
                          "chaos whiter as its exponent grows")
@@ -659,7 +669,8 @@ class Plane(unittest.TestCase):
         left, areatop, areabottom = fx + 1, top_, fy - 1
         areaw, areah = right - left + 1, areabottom - areatop + 1
         # the legend: the first column right of the area with a colour, down it the swatches
-        # of periods 1...12 and beyond, chaos's scale, rest's and escape's (and grey words)
+        # of periods 1...12 and beyond, chaos's scale, rest's, escape's and the unsolved
+        # cycle's (and grey words)
         lx = next(x for x in range(right + 8, w)
                   if any(rows[y][x] not in (black, grey, white) for y in range(h)))
         runs, y = [], 0
@@ -672,9 +683,10 @@ class Plane(unittest.TestCase):
                 y += 1
             if {rows[k][lx] for k in range(start, y)} != {grey}:
                 runs.append([rows[k][lx] for k in range(start, y)])
-        self.assertEqual([len(r) for r in runs], [8] * 13 + [40, 8, 8])
+        self.assertEqual([len(r) for r in runs], [8] * 13 + [40, 8, 8, 8])
         swatch = {p: runs[p - 1][0] for p in range(1, 14)}
-        swatch.update(rest=runs[14][0], escapes=runs[15][0])
+        swatch.update(rest=runs[14][0], escapes=runs[15][0], periodic=runs[16][0])
+        self.assertEqual(len(set(swatch.values())), 16, swatch)
         g0, g1 = runs[13][-1][0], runs[13][0][0]  # the scale's 0 and 0.2
 
         def colour(period, lyap):

@@ -1211,7 +1211,8 @@ const planepoint = (page, k, j) =>
   );
 
 const periodtext = p =>
-  ({ chaotic: 'chaotic', rest: 'at rest', escapes: 'escapes' })[p] || `period ${p}`;
+  ({ chaotic: 'chaotic', rest: 'at rest', escapes: 'escapes', periodic: 'periodic' })[p] ||
+  `period ${p}`;
 
 describe('the parameter plane beside the picture', () => {
   test("it comes coarse, then fine: the command's --plane on the same grid, pixel for pixel, and the pointer reads it", async t => {
