@@ -21,11 +21,15 @@ export const orbitcore = Object.freeze({
     'viewbegin',
     'viewgrid',
     'viewpoint',
+    'viewcurvepoint',
+    'viewcurve',
     'viewend',
+    'curveperiod',
+    'curves',
     'explain',
     'prove',
   ],
-  hooks: ['column', 'point', 'view', 'explained', 'proved'],
+  hooks: ['column', 'point', 'view', 'explained', 'proved', 'curve'],
 });
 
 // The n pieces or bands of the strip or the plane in the order the core hands them out in,

@@ -36,14 +36,25 @@
 //   viewgrid(axis, other, from, to, columns, bottom, top, rows)
 //                                        the points painted next are of that grid
 //   viewpoint(k, j, period, lyap)        paints point (k, j) of the grid
+//   viewcurvepoint(c, v)                 the next point of a curve to draw, v its a or b
+//   viewcurve(p, mu)                     draws the curve through those points over the
+//                                        plane's, of a p-cycle's doubling (mu -1) or fold
+//                                        (1), for the legend too
 //   viewend()                            the legend, the axes and the viewer's line over
-//                                        the points: the picture goes to view()
+//                                        the points, and the curves' legend: the picture
+//                                        goes to view()
+//   curveperiod(k, p)                    the period of column k of the plane's middle row
+//   curves(axis, other, from, to, columns, bottom, top, rows, most)
+//                                        the doubling and fold curves of that plane through
+//                                        its middle row, of periods 1...most, as
+//                                        roessler-orbits --plane --curves finds them
 //   explain(a, b, c)                     what (a, b, c) does
 //   prove(a, b, c)                       proves the cycle explain finds, for the flow
 // Hooks, Module.<name>, called by this module:
 //   column(k, c, rgba, xm, period)       a column of the strip is complete
 //   point(k, j, c, a, b, period, lyap)   a point of the plane is complete
 //   view(rgb)                            the plane's picture, rows of RGB from the top
+//   curve(p, mu, c, v)                   one of those curves, its points' c and a (or b)
 //   explained(what)                      what a point does, as roessler-orbits --at says:
 //                                        its period, exponents, dimension, cycle, the
 //                                        largest exponent as it settled, its return map,
@@ -57,10 +68,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "orbits/numbers/answer.h"
 #include "orbits/numbers/diagram.h"
 #include "orbits/numbers/plane.h"
+#include "orbits/numbers/planecurves.h"
 #include "orbits/numbers/prove.h"
 #include "orbits/numbers/words.h"
 #include "orbits/pictures/paint.h"
@@ -77,6 +90,9 @@ EM_JS(void, webpoint, (int k, int j, double c, double a, double b, int period, d
     Module.point(k, j, c, a, b, period, lyap);
 });
 EM_JS(void, webview, (const unsigned char *rgb, int n), { Module.view(HEAPU8.subarray(rgb, rgb + n)); });
+EM_JS(void, webcurve, (int p, int mu, const double *c, const double *v, int n), {
+    Module.curve(p, mu, HEAPF64.slice(c >> 3, (c >> 3) + n), HEAPF64.slice(v >> 3, (v >> 3) + n));
+});
 EM_JS(void, webexplained, (int period, const double *l, double dimension, double time, double m1,
                            double half, const double *run, int nrun, const double *xm, int n,
                            const unsigned char *rgba, int size, bool drawn), {
@@ -99,7 +115,10 @@ constexpr int stripmaxima = periodmaxima; // enough for a column's period; the c
 static double xtop;   // the plot's top, for the strip being computed
 static int striprows; // its height
 
-static planepicture view; // the plane's picture, painted across calls
+static planepicture view;                  // the plane's picture, painted across calls
+static std::vector<double> curvec, curvev; // the curve being given to it, point by point
+static std::vector<int> legendp, legendmu; // the curves drawn on it, for its legend
+static int middle[framew];                 // the periods of a plane's middle row
 
 static void columndone(const column *col, int, void *)
 {
@@ -220,10 +239,46 @@ extern "C" EMSCRIPTEN_KEEPALIVE void viewpoint(int k, int j, int period, double 
     planepaint(&view, &p);
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE void viewcurvepoint(double c, double v)
+{
+    curvec.push_back(c), curvev.push_back(v);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void viewcurve(int p, int mu)
+{
+    planecurve(&view, curvec.data(), curvev.data(), int(curvec.size()), p);
+    legendp.push_back(p), legendmu.push_back(mu);
+    curvec.clear(), curvev.clear();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void viewend()
 {
     planeend(&view);
+    planecurvelegend(&view, legendp.data(), legendmu.data(), int(legendp.size()));
+    legendp.clear(), legendmu.clear();
     webview(&view.pic.rgb[0][0][0], 3 * framew * frameh);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void curveperiod(int k, int p)
+{
+    if (k >= 0 && k < framew)
+        middle[k] = p;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void curves(int axis, double other, double from, double to,
+                                            int columns, double bottom, double top, int rows,
+                                            int most)
+{
+    if (columns < 1 || columns > framew)
+        return;
+    planegrid g = gridof(axis, other, from, to, columns, bottom, top, rows);
+    std::vector<rowcurve> found;
+    rowcurves(&g, rows / 2, middle, most, 1, &found);
+    for (const rowcurve &pc : found) {
+        std::vector<double> c, v;
+        curvein(&pc, g.axis, &c, &v);
+        webcurve(pc.p, pc.mu, c.data(), v.data(), int(c.size()));
+    }
 }
 
 // What (a, b, c) does, as roessler-orbits --at says it, with the largest exponent after

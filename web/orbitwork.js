@@ -13,6 +13,10 @@
 //                                              running, map, sketch, size }
 //   { id, prove: { a, b, c } }                 the proof of its cycle for the flow: { id,
 //                                              proved, stability, time, multiplier }
+//   { id, curves: { axis, other, from, to, columns, bottom, top, rows, most, periods } }
+//                                              the curves through that plane's middle row,
+//                                              whose periods are periods: { id, curve: { p,
+//                                              mu, c, v } } for each
 
 import { startcore } from './core.js';
 
@@ -50,6 +54,20 @@ function work(next) {
   } else if (job.prove) {
     const p = job.prove;
     core.prove(p.a, p.b, p.c);
+  } else if (job.curves) {
+    const p = job.curves;
+    p.periods.forEach((period, k) => core.curveperiod(k, period));
+    core.curves(
+      p.axis.charCodeAt(0),
+      p.other,
+      p.from,
+      p.to,
+      p.columns,
+      p.bottom,
+      p.top,
+      p.rows,
+      p.most,
+    );
   } else {
     const e = job.explain;
     core.explain(e.a, e.b, e.c);
@@ -77,6 +95,9 @@ const hooks = {
   },
   proved(what) {
     postMessage(Object.assign({ id: job.id }, what));
+  },
+  curve(p, mu, c, v) {
+    postMessage({ id: job.id, curve: { p, mu, c, v } });
   },
 };
 

@@ -12,6 +12,7 @@ import { after, explain, first } from './explain.js';
 import { abrange, frame, planegrids, viewer } from './numbers.js';
 import {
   coarse,
+  curvesource,
   defaults,
   fine,
   isdefault,
@@ -40,6 +41,7 @@ addsource(first); // the explanation of what is on show, unless one worker has t
 addsource(source); // the strip
 addsource(after); // the explanation, after the strip for a lone worker
 addsource(fine); // the plane's fine view
+addsource(curvesource); // and its curves, when asked for
 
 const picture = $('picture');
 

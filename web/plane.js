@@ -4,8 +4,10 @@
 // at once, then the fine one a few rows at a time, spread over the plane so that it
 // sharpens everywhere, painted over the coarse one as it comes. The fine grid is the
 // command's --plane with as many columns and rows, point for point, and the page's own
-// instance of the core draws the picture with the command's own code. Start reading at
-// showplane().
+// instance of the core draws the picture with the command's own code. With the switch
+// (#planecurves) on, once the fine grid is complete a worker finds the doubling and fold
+// curves through its middle row, as the command's --curves 3 does, and the picture draws
+// them over the points. Start reading at showplane().
 
 import { abrange, crange, frame, periods, planegrids, planerange, viewer } from './numbers.js';
 import { spread } from './core.js';
@@ -41,6 +43,9 @@ let broken = false;
 let scheduled = false; // a new picture of the points is due
 const every = 250; // ms: the points' picture is drawn again at most this often
 const bandrows = 2; // rows of the fine grid in a job
+const curvesupto = 3; // the periods whose curves the switch draws, as --curves 3
+let curves = null; // the curves of the plane on show, [{ p, mu, c, v }], once found
+let curvesasked = false; // and whether a worker has been asked for them
 
 onfail(() => {
   broken = true;
@@ -89,9 +94,38 @@ function heard(m, jb) {
   if (last.filled === last.period.length && now.end === null) {
     now.end = performance.now();
     complete = true;
+    dispatch(); // the curves' job, when the switch is on
   }
   later(complete ? 0 : every);
 }
+
+// The curves' job: once the fine grid is complete, and the switch on.
+const finished = () => {
+  const last = levels[levels.length - 1];
+  return last && last.filled === last.period.length;
+};
+export const curvesource = {
+  next() {
+    if (curvesasked || !$('planecurves').checked || !finished()) return null;
+    curvesasked = true;
+    const last = levels[levels.length - 1],
+      j = Math.floor(last.rows / 2);
+    const periods = last.period.slice(j * last.columns, (j + 1) * last.columns);
+    return {
+      id: generation,
+      curves: Object.assign(gridof(last, 0, last.rows), { most: curvesupto, periods }),
+    };
+  },
+  heard(m) {
+    if (m.id !== generation) return;
+    if (m.curve) (curves = curves || []).push(m.curve);
+    if (m.done) {
+      curves = curves || [];
+      record[record.length - 1].curves = performance.now();
+      later(0);
+    }
+  },
+};
 
 // Draws the points' picture again after wait ms, in a display frame: each draw paints
 // every point there is, which the page's thread, that also draws the viewer's picture,
@@ -149,10 +183,25 @@ function draw() {
           level.lyap[i],
         );
   }
+  if (curves && $('planecurves').checked)
+    for (const { p, mu, c, v } of curves) {
+      for (let i = 0; i < c.length; i++) local.viewcurvepoint(c[i], v[i]);
+      local.viewcurve(p, mu);
+    }
   local.viewend(); // the picture comes to view()
   const last = levels[levels.length - 1];
-  if (last.filled === last.period.length && !broken) canvas.setAttribute('aria-busy', 'false');
+  const waiting = $('planecurves').checked && !curves; // for the curves, once it is complete
+  if (last.filled === last.period.length && !broken && !waiting)
+    canvas.setAttribute('aria-busy', 'false');
 }
+
+// The switch draws the curves, found once for each plane, or the plane without them.
+$('planecurves').addEventListener('change', () => {
+  if ($('planecurves').checked && !curves && finished() && !broken)
+    canvas.setAttribute('aria-busy', 'true');
+  dispatch();
+  later(0);
+});
 
 localhook('view', rgb => {
   if (!image) image = pen.createImageData(canvas.width, canvas.height);
@@ -170,6 +219,8 @@ localhook('view', rgb => {
 export function showplane(p) {
   shown = Object.assign({}, p);
   generation++;
+  curves = null;
+  curvesasked = false;
   levels = planegrids.map(([columns, rows], index) => ({
     index,
     columns,
@@ -193,6 +244,7 @@ export function showplane(p) {
   canvas.setAttribute('aria-busy', broken ? 'false' : 'true');
   letgo(coarse, () => true);
   letgo(fine, () => true);
+  letgo(curvesource, () => true);
   withcore(local => {
     // the bands spread over the plane, so that it sharpens everywhere at once
     if (generation === mine) bands = spread(local, Math.ceil(last.rows / bandrows));

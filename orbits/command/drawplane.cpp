@@ -15,11 +15,11 @@
 
 #include "orbits/command/command.h"
 #include "orbits/command/files.h"
-#include "orbits/command/planecurves.h"
 #include "orbits/command/progress.h"
 #include "orbits/command/ranks.h"
 #include "orbits/command/resume.h"
 #include "orbits/numbers/plane.h"
+#include "orbits/numbers/planecurves.h"
 #include "orbits/numbers/words.h"
 #include "orbits/pictures/planeplot.h"
 #include "orbits/pictures/png.h"
@@ -88,8 +88,7 @@ void drawcurves(planepicture *pp, const planegrid *g, const std::vector<int> &mi
     std::vector<int> ps, mus;
     for (const rowcurve &pc : curves) {
         std::vector<double> c, v;
-        for (const curvepoint &q : pc.points)
-            c.push_back(q.c), v.push_back(g->axis == 'a' ? q.a : q.b);
+        curvein(&pc, g->axis, &c, &v);
         planecurve(pp, c.data(), v.data(), int(c.size()), pc.p);
         ps.push_back(pc.p), mus.push_back(pc.mu);
     }

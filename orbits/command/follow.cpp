@@ -80,7 +80,7 @@ static void saywhy(const char *what, int why, char name, double v, double to)
     case cameback:
         fprintf(stderr, "came back to %c = %.8g after a fold\n", name, v);
         break;
-    case edge:
+    case atedge:
         fprintf(stderr, "reached the edge of the accepted range at %c = %.8g\n", name, v);
         break;
     case lost:
@@ -251,7 +251,7 @@ static void curverows(const options *o, int p, const char *text, const char *kin
         const curvepoint &end = side == 0 ? pts.front() : pts.back();
         char what[64];
         snprintf(what, sizeof what, "towards %c = %g the curve", name, side == 0 ? lo : hi);
-        if (why[side] == edge)
+        if (why[side] == atedge)
             fprintf(stderr, "%s: %s reached the edge c = %g at %c = %.8f\n", me, what, end.c, name,
                     pick(name, end.a, end.b, end.c));
         else

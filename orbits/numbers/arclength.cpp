@@ -246,7 +246,7 @@ int walk(const walker *w, const double *start, const evaluated *v0, std::vector<
             why = reached, end = w->to;
         for (int i = 2; i < n && why < 0; i++)
             if (next.u[i] < w->lo[i] || next.u[i] > w->hi[i])
-                why = edge, at = i, end = next.u[i] < w->lo[i] ? w->lo[i] : w->hi[i];
+                why = atedge, at = i, end = next.u[i] < w->lo[i] ? w->lo[i] : w->hi[i];
         if (why < 0 && (next.u[j] - start[j]) * dir <= 0)
             why = cameback, end = start[j];
         if (why >= 0) {

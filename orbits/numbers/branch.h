@@ -30,7 +30,7 @@ struct bifurcation {
 enum stop {
     reached,  // at the value asked for, exactly
     cameback, // at its start value again, exactly, after a fold
-    edge,     // at an edge of the parameter's accepted range, exactly
+    atedge,   // at an edge of the parameter's accepted range, exactly
     lost,     // Newton's method fails even at the smallest step
     toolong,  // after maxsteps steps
     found,    // at the first bifurcation asked for

@@ -194,7 +194,7 @@ TEST(Curve, DoublingInThePlane)
     int why[2];
     curve(&br.bifurcations.back(), 'a', 0.1, 0.4, &pts, why);
     EXPECT_EQ(why[0], reached);
-    EXPECT_EQ(why[1], edge);
+    EXPECT_EQ(why[1], atedge);
     ASSERT_GE(pts.size(), 5u);
     EXPECT_EQ(pts.front().a, 0.1);
     EXPECT_EQ(pts.back().c, cmin);

@@ -1121,8 +1121,9 @@ async function planedone(page, n) {
 }
 
 // The command's plane of range p ({ axis, other, from, to, bottom, top }) on the page's
-// fine grid: its PNG file and its CSV rows, row by row from the bottom.
-async function commandplane(p, name) {
+// fine grid, with the options more: its PNG file and its CSV rows, row by row from the
+// bottom.
+async function commandplane(p, name, more = []) {
   const png = path.join(tmp, name + '.png'),
     csv = path.join(tmp, name + '.csv');
   await orbits([
@@ -1146,6 +1147,7 @@ async function commandplane(p, name) {
     png,
     '--csv',
     csv,
+    ...more,
   ]);
   return {
     png,
@@ -1215,6 +1217,40 @@ const periodtext = p =>
   `period ${p}`;
 
 describe('the parameter plane beside the picture', () => {
+  test("the curves switch draws the command's --curves 3 over it, pixel for pixel, and takes them off", async t => {
+    const page = await open(t, '?c=5.7&r=1');
+    const p = await planedone(page, 1);
+    await page.click('#planecurves');
+    await until(
+      page,
+      'the curves drawn',
+      () =>
+        window.roessler.planes[0].curves !== undefined &&
+        document.getElementById('plane').getAttribute('aria-busy') === 'false',
+    );
+    const drawn = await commandplane(p.range, 'plane-curves', ['--curves', '3']);
+    assert.deepEqual(
+      await planediff(page, drawn.png),
+      { n: 0, first: [] },
+      "the page's plane with its curves and the command's PNG with --curves 3",
+    );
+    const plain = await commandplane(p.range, 'plane-plain');
+    const over = (await planediff(page, plain.png)).n;
+    assert.ok(over > 100, `the curves cover ${over} pixels of the plane without them`);
+    await page.click('#planecurves');
+    await until(
+      page,
+      'the curves taken off',
+      () => !document.getElementById('planecurves').checked,
+    );
+    await page.evaluate(() => new Promise(r => setTimeout(() => requestAnimationFrame(r), 100)));
+    assert.deepEqual(
+      await planediff(page, plain.png),
+      { n: 0, first: [] },
+      "the page's plane without its curves and the command's PNG",
+    );
+  });
+
   test("it comes coarse, then fine: the command's --plane on the same grid, pixel for pixel, and the pointer reads it", async t => {
     const page = await open(t, '?c=5.7&r=1');
     const p = await planedone(page, 1);

@@ -4,7 +4,7 @@
 // doubles and its fold where it was born, neither further than the points beside that end
 // in the plane's labels, give or take the margin a label may lag by.
 
-#include "orbits/command/planecurves.h"
+#include "orbits/numbers/planecurves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,4 +153,11 @@ void rowcurves(const planegrid *g, int j, const int *periods, int most, int thre
             if (!seen)
                 out->push_back(pc);
         }
+}
+
+void curvein(const rowcurve *pc, char axis, std::vector<double> *c, std::vector<double> *v)
+{
+    c->clear(), v->clear();
+    for (const curvepoint &q : pc->points)
+        c->push_back(q.c), v->push_back(axis == 'a' ? q.a : q.b);
 }

@@ -20,3 +20,7 @@ struct rowcurve {
 // the order of the stretches across and, within one, its left end's first.
 void rowcurves(const planegrid *g, int j, const int *periods, int most, int threads,
                std::vector<rowcurve> *out);
+
+// Stores the points of pc in the plane of c and axis ('a' or 'b') as it is drawn: their c
+// in *c and their a or b in *v.
+void curvein(const rowcurve *pc, char axis, std::vector<double> *c, std::vector<double> *v);
