@@ -6,6 +6,7 @@ export const orbitcore = Object.freeze({
     'pieces',
     'stripc',
     'strip',
+    'stripbranches',
     'centre',
     'edge',
     'cell',
@@ -28,8 +29,9 @@ export const orbitcore = Object.freeze({
     'curves',
     'explain',
     'prove',
+    'branchof',
   ],
-  hooks: ['column', 'point', 'view', 'explained', 'proved', 'curve'],
+  hooks: ['column', 'branches', 'point', 'view', 'explained', 'proved', 'curve', 'branched'],
 });
 
 // The n pieces or bands of the strip or the plane in the order the core hands them out in,

@@ -2,7 +2,9 @@
 // point of the plane that was clicked, as the page's workers (workers.js) find it with the
 // orbit core, in roessler-orbits --at's own numbers: where it is (#explainat), its period
 // (#period), for a cycle its time and multiplier (#cycle) and, when Prove (#prove) asks,
-// whether roessler-orbits --prove's proof holds for it (#proof), its Lyapunov exponents and
+// whether roessler-orbits --prove's proof holds for it (#proof), for a cycle of period 1, 2
+// or 3 the stretch of its branch in c on which it is stable (#branch), as roessler-orbits
+// --follow finds its ends, its Lyapunov exponents and
 // their dimension (#spectrum), the largest (#lyapunov) and how it settled over the run
 // (#settled, and the plot #settling), its return map (#returnmap) and a sketch of its
 // attractor (#sketch). Start reading at explain().
@@ -18,11 +20,14 @@ const runcanvas = $('settling'),
   runpen = runcanvas.getContext('2d');
 const sketchcanvas = $('sketch'),
   sketchpen = sketchcanvas.getContext('2d');
-const shown = ['period', 'cycle', 'proof', 'spectrum', 'lyapunov', 'settled'];
+const shown = ['period', 'cycle', 'proof', 'branch', 'spectrum', 'lyapunov', 'settled'];
+const branched = 3; // the periods whose branches the strip shows
 
 let wanted = null; // the point whose explanation is still to be asked for
 let explaining = null; // the point being explained, or explained
 let proving = null; // the point whose cycle is to be proved
+let branching = null; // the point whose branch is to be found, with its period
+let cycleperiod = null; // the period of the point explained
 let broken = false;
 let jobs = 0;
 const same = (p, q) => p && q && p.a === q.a && p.b === q.b && p.c === q.c;
@@ -38,10 +43,10 @@ export function explain(p) {
   $('explainat').textContent = where(p);
   for (const id of shown) $(id).textContent = '';
   for (const id of ['period', 'lyapunov']) $(id).textContent = '…';
-  for (const id of ['lyapunov', 'spectrum', 'cycle', 'proof'])
+  for (const id of ['lyapunov', 'spectrum', 'cycle', 'proof', 'branch'])
     for (const k in $(id).dataset) delete $(id).dataset[k];
   $('prove').hidden = true;
-  proving = null;
+  proving = branching = null;
   $('explain').setAttribute('aria-busy', 'true');
   dispatch();
 }
@@ -49,6 +54,11 @@ export function explain(p) {
 // The jobs: an explanation goes first, but to a lone worker only after the strip, which a
 // newcomer sees first (page.js adds the two sources in that order).
 function next() {
+  if (wanted === null && branching !== null) {
+    const p = branching;
+    branching = null;
+    return { id: 'branch' + jobs++, branchof: p, point: explaining };
+  }
   if (wanted === null && proving !== null) {
     const p = proving;
     proving = null;
@@ -63,6 +73,27 @@ function heard(m, job) {
   if (!same(job.point, explaining) || wanted !== null) return;
   if (m.map) explained(m);
   if ('proved' in m) showproof(m);
+  if (m.ends) showbranch(m);
+}
+
+// Says where the stretch of the branch on which the cycle is stable begins and ends, and
+// what happens there; the data- attributes hold the two c in full.
+function showbranch({ found, ends }) {
+  $('explain').setAttribute('aria-busy', 'false');
+  if (!found) return;
+  const [lo, hi] = ends;
+  const what = (e, low) =>
+    e.mu === 0
+      ? 'the end of the range'
+      : e.mu > 0
+        ? 'a fold'
+        : low && e.p === cycleperiod
+          ? `the ${e.p / 2}-cycle's doubling`
+          : 'its doubling';
+  $('branch').textContent =
+    `; stable on its branch from c = ${lo.c.toFixed(8)} (${what(lo, true)})` +
+    ` to c = ${hi.c.toFixed(8)} (${what(hi, false)})`;
+  Object.assign($('branch').dataset, { from: String(lo.c), to: String(hi.c) });
 }
 
 // Prove asks for the proof of the cycle on show; a worker does it.
@@ -105,6 +136,11 @@ function explained({ period, l, dimension, time, multiplier, half, running, map,
     Object.assign($('cycle').dataset, { time: String(time), multiplier: String(multiplier) });
     $('prove').hidden = false;
   }
+  cycleperiod = period;
+  if (period > 0 && period <= branched) {
+    branching = Object.assign({ p: period }, explaining);
+    dispatch();
+  }
   if (period !== periods.escapes) {
     $('spectrum').textContent =
       `Lyapunov exponents ${l.map(v => places(v, 4)).join(', ')}, dimension ${places(dimension, 3)}`;
@@ -116,7 +152,7 @@ function explained({ period, l, dimension, time, multiplier, half, running, map,
   } else {
     $('lyapunov').textContent = '';
   }
-  $('explain').setAttribute('aria-busy', 'false');
+  if (!branching) $('explain').setAttribute('aria-busy', 'false');
   returnmap(map);
   settling(running, period > 0);
   sketchcanvas.width = sketchcanvas.height = size;

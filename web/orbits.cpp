@@ -11,6 +11,8 @@
 //   pieces()                             how many pieces the strip's chains come in
 //   stripc(from, to, k)                  the c of the strip's column k across from...to
 //   strip(from, to, piece, rows)         the columns of one piece, painted rows high
+//   stripbranches(from, to, rows)        the branches of the 1-, 2- and 3-cycles over that
+//                                        strip, stable and unstable
 //   centre(lo, hi, n, i)                 the centre of column or row i of n across lo...hi
 //   edge(lo, hi, n, i)                   the low edge of column or row i (i = n: the high
 //                                        edge of the last)
@@ -50,11 +52,18 @@
 //                                        roessler-orbits --plane --curves finds them
 //   explain(a, b, c)                     what (a, b, c) does
 //   prove(a, b, c)                       proves the cycle explain finds, for the flow
+//   branchof(a, b, c, p)                 the stretch of its branch in c on which the
+//                                        p-cycle of (a, b, c) is stable
 // Hooks, Module.<name>, called by this module:
 //   column(k, c, rgba, xm, period)       a column of the strip is complete
+//   branches(rgb)                        those branches, rows of RGB from the top, black
+//                                        where none passes
 //   point(k, j, c, a, b, period, lyap)   a point of the plane is complete
 //   view(rgb)                            the plane's picture, rows of RGB from the top
 //   curve(p, mu, c, v)                   one of those curves, its points' c and a (or b)
+//   branched(what)                       that stretch: found, and for each end its c and
+//                                        what is there (-1 a doubling of period dp, 1 a
+//                                        fold, 0 the end of the accepted range)
 //   explained(what)                      what a point does, as roessler-orbits --at says:
 //                                        its period, exponents, dimension, cycle, the
 //                                        largest exponent as it settled, its return map,
@@ -71,11 +80,13 @@
 #include <vector>
 
 #include "orbits/numbers/answer.h"
+#include "orbits/numbers/branch.h"
 #include "orbits/numbers/diagram.h"
 #include "orbits/numbers/plane.h"
 #include "orbits/numbers/planecurves.h"
 #include "orbits/numbers/prove.h"
 #include "orbits/numbers/words.h"
+#include "orbits/pictures/branchplot.h"
 #include "orbits/pictures/paint.h"
 #include "orbits/pictures/planeplot.h"
 #include "orbits/pictures/sketch.h"
@@ -90,6 +101,12 @@ EM_JS(void, webpoint, (int k, int j, double c, double a, double b, int period, d
     Module.point(k, j, c, a, b, period, lyap);
 });
 EM_JS(void, webview, (const unsigned char *rgb, int n), { Module.view(HEAPU8.subarray(rgb, rgb + n)); });
+EM_JS(void, webbranches, (const unsigned char *rgb, int n), {
+    Module.branches(HEAPU8.slice(rgb, rgb + n));
+});
+EM_JS(void, webbranched, (bool found, double c0, int mu0, int p0, double c1, int mu1, int p1), {
+    Module.branched({found, ends: [{c: c0, mu: mu0, p: p0}, {c: c1, mu: mu1, p: p1}]});
+});
 EM_JS(void, webcurve, (int p, int mu, const double *c, const double *v, int n), {
     Module.curve(p, mu, HEAPF64.slice(c >> 3, (c >> 3) + n), HEAPF64.slice(v >> 3, (v >> 3) + n));
 });
@@ -143,6 +160,44 @@ extern "C" EMSCRIPTEN_KEEPALIVE void strip(double from, double to, int piece, in
     int chains = chainsof(stripcolumns), j1 = (piece + 1) * piecechains;
     diagramchains(a0, b0, from, to, stripcolumns, stripmaxima, piece * piecechains,
                   j1 < chains ? j1 : chains, nullptr, columndone, nullptr);
+}
+
+// The strip's branches start from these cycles, as --cycle P --at C finds them, and go
+// both ways to the ends of all of c, or of the strip's range beyond it; a branch that
+// comes back round a fold goes on along the partner it met there.
+static const struct {
+    int p;
+    double c;
+} branchstarts[] = {{1, 2.5}, {2, 3.5}, {3, 5.25}};
+
+extern "C" EMSCRIPTEN_KEEPALIVE void stripbranches(double from, double to, int rows)
+{
+    static picture pic;
+    for (int y = 0; y < rows; y++)
+        for (int x = 0; x < framew; x++)
+            pic.rgb[y][x][0] = pic.rgb[y][x][1] = pic.rgb[y][x][2] = 0;
+    const double ends[2] = {std::fmin(from, clow), std::fmax(to, chigh)};
+    for (const auto &s : branchstarts) {
+        cycle cy;
+        if (!settledcycle(a0, b0, s.c, s.p, &cy))
+            continue;
+        for (double end : ends) {
+            branch br;
+            follow(a0, b0, s.c, &cy, 'c', end, 0, &br);
+            std::vector<branchcycle> cys;
+            for (const branchpoint &pt : br.points)
+                cys.push_back(cycleof(&pt));
+            if (br.why == cameback) { // on along the partner, to the other end
+                branch on;
+                const branchpoint &last = br.points.back();
+                follow(a0, b0, last.c, &last.cy, 'c', end == ends[0] ? ends[1] : ends[0], 0, &on);
+                for (const branchpoint &pt : on.points)
+                    cys.push_back(cycleof(&pt));
+            }
+            stripbranch(from, to, plottop(to), rows, cys.data(), int(cys.size()), &pic);
+        }
+    }
+    webbranches(&pic.rgb[0][0][0], 3 * framew * rows);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE double centre(double lo, double hi, int n, int i)
@@ -313,4 +368,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE void prove(double a, double b, double c)
     outward(pf.time.lo, -1, t[0]), outward(pf.time.hi, 1, t[1]);
     outward(pf.m1.lo, -1, t[2]), outward(pf.m1.hi, 1, t[3]);
     webproved(pf.proved, pf.stability, t[0], t[1], pf.hasm1 ? t[2] : nullptr, t[3]);
+}
+
+// Each way from c in turn, the branch of the p-cycle to its first bifurcation, a fold or a
+// doubling, which ends the stretch on which the cycle is stable; or to the end of c's
+// accepted range.
+extern "C" EMSCRIPTEN_KEEPALIVE void branchof(double a, double b, double c, int p)
+{
+    cycle cy;
+    double at[2] = {cmin, cmax};
+    int mu[2] = {0, 0}, dp[2] = {0, 0};
+    bool found = settledcycle(a, b, c, p, &cy);
+    for (int e = 0; e < 2 && found; e++) {
+        branch br;
+        follow(a, b, c, &cy, 'c', at[e], -1, &br);
+        if (!br.bifurcations.empty())
+            at[e] = br.bifurcations[0].c, mu[e] = br.bifurcations[0].mu,
+            dp[e] = br.bifurcations[0].p;
+        else if (br.why != reached && br.why != atedge)
+            found = false;
+    }
+    webbranched(found, at[0], mu[0], dp[0], at[1], mu[1], dp[1]);
 }

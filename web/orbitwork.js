@@ -4,6 +4,8 @@
 // complete, each with the job's id, and then { id, done: true }:
 //   { id, strip: { from, to, piece, rows } }   the strip's columns of one piece, painted
 //                                              rows high: { id, k, c, rgba, xm, period }
+//   { id, branches: { from, to, rows } }       the branches of the 1-, 2- and 3-cycles
+//                                              over that strip: { id, branches: rgb }
 //   { id, plane: { axis, other, from, to, columns, bottom, top, rows, j0, j1 } }
 //                                              rows j0...j1-1 of that plane, a message
 //                                              { id, points } for every few points, each
@@ -13,6 +15,8 @@
 //                                              running, map, sketch, size }
 //   { id, prove: { a, b, c } }                 the proof of its cycle for the flow: { id,
 //                                              proved, stability, time, multiplier }
+//   { id, branchof: { a, b, c, p } }           the stretch of the p-cycle's branch in c on
+//                                              which it is stable: { id, found, ends }
 //   { id, curves: { axis, other, from, to, columns, bottom, top, rows, most, periods } }
 //                                              the curves through that plane's middle row,
 //                                              whose periods are periods: { id, curve: { p,
@@ -36,6 +40,9 @@ function work(next) {
   if (job.strip) {
     const s = job.strip;
     core.strip(s.from, s.to, s.piece, s.rows);
+  } else if (job.branches) {
+    const s = job.branches;
+    core.stripbranches(s.from, s.to, s.rows);
   } else if (job.plane) {
     const p = job.plane;
     core.planeband(
@@ -54,6 +61,9 @@ function work(next) {
   } else if (job.prove) {
     const p = job.prove;
     core.prove(p.a, p.b, p.c);
+  } else if (job.branchof) {
+    const p = job.branchof;
+    core.branchof(p.a, p.b, p.c, p.p);
   } else if (job.curves) {
     const p = job.curves;
     p.periods.forEach((period, k) => core.curveperiod(k, period));
@@ -94,6 +104,12 @@ const hooks = {
     postMessage(Object.assign({ id: job.id }, what));
   },
   proved(what) {
+    postMessage(Object.assign({ id: job.id }, what));
+  },
+  branches(rgb) {
+    postMessage({ id: job.id, branches: rgb }, [rgb.buffer]);
+  },
+  branched(what) {
     postMessage(Object.assign({ id: job.id }, what));
   },
   curve(p, mu, c, v) {

@@ -24,6 +24,7 @@ import {
 import { crange, inrange } from './range.js';
 import { begin, current, listeners, press, record, want } from './program.js';
 import {
+  branchsource,
   columnmaxima,
   mark,
   range,
@@ -39,6 +40,7 @@ import { addsource, busy, core, corefile, withcore } from './workers.js';
 addsource(coarse); // the plane's coarse view, a second's work
 addsource(first); // the explanation of what is on show, unless one worker has the strip to do
 addsource(source); // the strip
+addsource(branchsource); // and its branches, when asked for
 addsource(after); // the explanation, after the strip for a lone worker
 addsource(fine); // the plane's fine view
 addsource(curvesource); // and its curves, when asked for

@@ -1,7 +1,10 @@
 // The orbit diagram under the picture (#orbits): for each of its pixel columns a c, the
 // maxima of x that c's orbit reaches, computed and painted by the orbit core in the
 // page's workers (workers.js) and shown as they come. The core says where column k lies,
-// as roessler-orbits --columns with as many columns has it. Start reading at showrange().
+// as roessler-orbits --columns with as many columns has it. With the switch (#branches)
+// on, a worker follows the 1-, 2- and 3-cycles across it, as roessler-orbits --follow
+// does, and their maxima are drawn over the columns, stable and unstable in two colours.
+// Start reading at showrange().
 
 import { spread } from './core.js';
 import { $, drawband, nextframe, pixelat } from './dom.js';
@@ -34,6 +37,8 @@ let marked = null; // the c on the picture
 let hovered = -1; // the column under the pointer
 let pieces = []; // the strip's pieces still to hand out, in order
 let broken = false; // the workers could not start
+let branches = null; // the branches over the strip on show, rows of RGB, black off them
+let branchesasked = false; // and whether a worker has been asked for them
 
 onfail(why => {
   broken = true;
@@ -53,6 +58,27 @@ export const source = {
   },
 };
 
+// The branches' job, when the switch is on.
+export const branchsource = {
+  next() {
+    if (branchesasked || !$('branches').checked) return null;
+    branchesasked = true;
+    return { id: generation, branches: { from, to, rows: areah } };
+  },
+  heard(m) {
+    if (m.id !== generation || !m.branches) return;
+    branches = m.branches;
+    record[record.length - 1].branches = performance.now();
+    draw();
+  },
+};
+
+$('branches').addEventListener('change', () => {
+  $('branchkey').hidden = !$('branches').checked;
+  dispatch();
+  draw();
+});
+
 // Shows the diagram of from...to, computing it afresh.
 export function showrange(a, b) {
   from = a;
@@ -65,8 +91,11 @@ export function showrange(a, b) {
   record.push({ from, to, start: performance.now(), first: null, end: null });
   strip.setAttribute('aria-busy', broken ? 'false' : 'true');
   pieces = [];
+  branches = null;
+  branchesasked = false;
   // a worker at a piece of the old range is let go: a new one starts at once
   letgo(source, job => job.strip !== undefined);
+  letgo(branchsource, () => true);
   withcore(local => {
     // spread across the strip, so that it fills in everywhere at once
     if (filled === 0 && !pieces.length) pieces = spread(local, local.pieces());
@@ -115,7 +144,14 @@ const spanned = () => (band[0] <= band[1] ? band : [band[1], band[0]]); // left,
 function draw() {
   pen.fillStyle = '#000';
   pen.fillRect(0, 0, strip.width, strip.height);
-  if (image) pen.putImageData(image, 0, 0);
+  if (image && branches && $('branches').checked) {
+    // the branches over the columns, where they pass
+    const over = new ImageData(Uint8ClampedArray.from(image.data), columns, areah);
+    for (let i = 0; i < columns * areah; i++)
+      if (branches[3 * i] || branches[3 * i + 1] || branches[3 * i + 2])
+        over.data.set([branches[3 * i], branches[3 * i + 1], branches[3 * i + 2], 255], 4 * i);
+    pen.putImageData(over, 0, 0);
+  } else if (image) pen.putImageData(image, 0, 0);
   pen.fillStyle = grey;
   pen.fillRect(0, areah, columns, 1);
   pen.font = '11px sans-serif';

@@ -57,10 +57,8 @@ static void fromlog(FILE *out, double l, double s)
 // Finds the p-cycle of (a, b, c) as --cycle does, from the settled orbit, or fails.
 static cycle startcycle(double a, double b, double c, int p, const char *text)
 {
-    orbit o = startat(a, b, c, startx, 0, 0);
-    settle(&o, firstsettle);
     cycle cy;
-    if (escaped(o.x, o.y, o.z) || !nearestcycle(a, b, c, p, o.x, o.y, o.z, &cy)) {
+    if (!settledcycle(a, b, c, p, &cy)) {
         char msg[96];
         snprintf(msg, sizeof msg, "c = %.40s: Newton's method finds no %d-cycle", text, p);
         fail(msg);
@@ -104,21 +102,6 @@ static void writebifurcations(FILE *out, const std::vector<bifurcation> &bs)
                 bf.p);
 }
 
-// Returns the cycle of pt as the diagram shows it: x at each of its returns to the section,
-// from its own point on, by the return map.
-static branchcycle maximaof(const point *pt)
-{
-    branchcycle bc{pt->c, {pt->cy.x}, stable(&pt->cy)};
-    double x = pt->cy.x, z = pt->cy.z, j[2][2];
-    returned r;
-    for (int i = 1; i < pt->cy.p; i++) {
-        if (!returnmap(pt->a, pt->b, pt->c, 1, x, z, &x, &z, j, &r))
-            break;
-        bc.xm.push_back(x);
-    }
-    return bc;
-}
-
 // --png with --follow: the diagram of the branch's range of c, from its start to V, with
 // the branch over it, to the file pf.
 static void drawbranch(const options *o, FILE *pf, double c, double to, const branch *br)
@@ -129,8 +112,8 @@ static void drawbranch(const options *o, FILE *pf, double c, double to, const br
     std::unique_ptr<picture> pic(new picture);
     diagrampicture(&d, pl.get(), pic.get());
     std::vector<branchcycle> cys;
-    for (const point &pt : br->points)
-        cys.push_back(maximaof(&pt));
+    for (const branchpoint &pt : br->points)
+        cys.push_back(cycleof(&pt));
     plotbranch(pl.get(), cys.data(), int(cys.size()), pic.get());
     if (!writepng(pf, &pic->rgb[0][0][0], framew, frameh))
         fail(o->png, errno ? strerror(errno) : "PNG error");
@@ -166,7 +149,7 @@ static void followrows(const options *o, int p, const char *text, const char *fo
     branch br;
     ::follow(o->a, o->b, c, &cy, name, to, 0, &br);
     fprintf(f, "c,a,b,p,time,x,z,multiplier1,multiplier2,stable\n");
-    for (const point &pt : br.points) {
+    for (const branchpoint &pt : br.points) {
         const cycle *y = &pt.cy;
         fprintf(f, "%.8f,%.8f,%.8f,%d,%.10f,%.10f,%.10f,%.8f,", pt.c, pt.a, pt.b, y->p, y->time,
                 y->x, y->z, y->m1);
@@ -174,7 +157,7 @@ static void followrows(const options *o, int p, const char *text, const char *fo
         fprintf(f, ",%s\n", stable(y) ? "yes" : "no");
     }
     writebifurcations(f == stdout || pf == stdout ? stderr : stdout, br.bifurcations);
-    const point &last = br.points.back();
+    const branchpoint &last = br.points.back();
     double end = pick(name, last.a, last.b, last.c);
     if (br.why == merged) // where it was born, not its last point before
         end = pick(name, br.bifurcations.back().a, br.bifurcations.back().b,

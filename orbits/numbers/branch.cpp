@@ -9,6 +9,7 @@
 
 #include "app/params.h"
 #include "orbits/numbers/arclength.h"
+#include "orbits/numbers/orbit.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ bool tookpoint(void *arg, const solution *before, const solution *now)
     const equations *s = f->s;
     double q[3] = {s->q[0], s->q[1], s->q[2]};
     q[s->k[0]] = now->u[2];
-    f->br->points.push_back(point{q[0], q[1], q[2], now->cy});
+    f->br->points.push_back(branchpoint{q[0], q[1], q[2], now->cy});
     bool go = true, turned = (before->t[2] > 0) != (now->t[2] > 0);
     bifurcation bf;
     // A cycle of even p turns back where it was born, at a doubling of the cycle of p/2,
@@ -131,6 +132,13 @@ bool tookpoint(void *arg, const solution *before, const solution *now)
 
 } // namespace
 
+bool settledcycle(double a, double b, double c, int p, cycle *cy)
+{
+    orbit o = startat(a, b, c, startx, 0, 0);
+    settle(&o, firstsettle);
+    return !escaped(o.x, o.y, o.z) && nearestcycle(a, b, c, p, o.x, o.y, o.z, cy);
+}
+
 void rangeof(char along, double *lo, double *hi)
 {
     *lo = along == 'c' ? cmin : abmin;
@@ -154,7 +162,7 @@ void follow(double a, double b, double c, const cycle *cy, char along, double to
         br->why = lost;
         return;
     }
-    br->points.push_back(point{a, b, c, v.cy});
+    br->points.push_back(branchpoint{a, b, c, v.cy});
     std::vector<solution> nodes;
     br->why = walk(&w, u, &v, &nodes);
     if (f.merged)

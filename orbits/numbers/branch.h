@@ -12,7 +12,7 @@
 constexpr int maxsteps = 5000; // the most steps a branch or a curve (each way) takes
 
 // One point of a branch: the parameters and the cycle there.
-struct point {
+struct branchpoint {
     double a, b, c;
     cycle cy;
 };
@@ -39,10 +39,15 @@ enum stop {
 
 // A branch of one cycle.
 struct branch {
-    std::vector<point> points;             // from the start, in order along it
+    std::vector<branchpoint> points;       // from the start, in order along it
     std::vector<bifurcation> bifurcations; // in the order passed
     int why;                               // a stop
 };
+
+// Finds the p-cycle of (a, b, c) that a branch starts from, as --cycle finds it: the one
+// nearest the orbit settled from (startx, 0, 0) for firstsettle. Returns false when that
+// orbit escapes or Newton's method finds none.
+bool settledcycle(double a, double b, double c, int p, cycle *cy);
 
 // Returns the accepted range of the parameter named along ('a', 'b' or 'c') in *lo, *hi.
 void rangeof(char along, double *lo, double *hi);

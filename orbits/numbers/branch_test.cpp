@@ -79,7 +79,7 @@ TEST(Branch, FollowsThroughADoubling)
     follow(a0, b0, 2.5, &cy, 'c', 5.7, 0, &br);
     EXPECT_EQ(br.why, reached);
     ASSERT_GE(br.points.size(), 3u);
-    const point &last = br.points.back();
+    const branchpoint &last = br.points.back();
     EXPECT_EQ(last.c, 5.7);
     EXPECT_NEAR(last.cy.time, end.time, 1e-9);
     EXPECT_NEAR(last.cy.m1, end.m1, 1e-8);
@@ -113,7 +113,7 @@ TEST(Branch, AlongEachParameter)
         branch br;
         follow(a0, b0, 4, &cy, k.along, k.to, 0, &br);
         EXPECT_EQ(br.why, reached);
-        const point &last = br.points.back();
+        const branchpoint &last = br.points.back();
         EXPECT_EQ(k.along == 'a' ? last.a : last.b, k.to);
         EXPECT_EQ(k.along == 'a' ? last.b : last.a, 0.2);
         EXPECT_EQ(last.c, 4);
@@ -133,7 +133,7 @@ TEST(Branch, TurnsAtAFold)
     branch br;
     follow(a0, b0, 5.25, &cy, 'c', 5, 0, &br);
     EXPECT_EQ(br.why, cameback);
-    const point &last = br.points.back();
+    const branchpoint &last = br.points.back();
     EXPECT_EQ(last.c, 5.25);
     EXPECT_GT(std::fabs(last.cy.x - cy.x) + std::fabs(last.cy.z - cy.z), 0.01);
     EXPECT_GT(last.cy.m1, 1);
@@ -141,8 +141,8 @@ TEST(Branch, TurnsAtAFold)
     const bifurcation &bf = br.bifurcations[0];
     EXPECT_EQ(bf.mu, 1);
     EXPECT_EQ(bf.p, 3);
-    const point *least = &br.points[0];
-    for (const point &pt : br.points)
+    const branchpoint *least = &br.points[0];
+    for (const branchpoint &pt : br.points)
         if (pt.c < least->c)
             least = &pt;
     EXPECT_LE(bf.c, least->c);

@@ -53,11 +53,8 @@ void endof(const planegrid *g, int j, stretch *s, int e)
 {
     double a, b, c;
     planeparams(g, (s->k0 + s->k1) / 2, j, &a, &b, &c);
-    orbit o = startat(a, b, c, startx, 0, 0);
-    settle(&o, firstsettle);
     cycle cy;
-    if (!(std::fabs(o.x) + std::fabs(o.y) + std::fabs(o.z) < escapesize) ||
-        !nearestcycle(a, b, c, s->p, o.x, o.y, o.z, &cy))
+    if (!settledcycle(a, b, c, s->p, &cy))
         return;
     int k = e == 0 ? s->k0 - margin : s->k1 + margin;
     double to = std::fmin(cmax, std::fmax(cmin, columnc(g->from, g->to, g->columns, k)));

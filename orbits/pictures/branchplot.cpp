@@ -1,16 +1,75 @@
-// The branch over the diagram: the lines first, so that every cycle's own pixel shows its
-// stability, then the points, then the legend on a black ground of its own.
+// The branch over the diagram, and over the page's strip: the lines first, so that every
+// cycle's own pixel shows its stability, then the points; over the diagram the legend on a
+// black ground of its own.
 
 #include "orbits/pictures/branchplot.h"
+
+#include "app/params.h"
+#include "orbits/numbers/grid.h"
+#include "orbits/numbers/section.h"
+#include "orbits/pictures/paint.h"
 
 const unsigned char stablecolour[3] = {0, 230, 0};     // the diagram's points all have red
 const unsigned char unstablecolour[3] = {0, 150, 255}; // in them, from a fifth up
 
 namespace {
 
+// Where a branch's cycles lie in a picture: the pixel column of a c and the pixel row of
+// an x, -1 outside, and the area lines are drawn within.
+struct where {
+    int (*column)(const void *map, double c);
+    int (*row)(const void *map, double x);
+    const void *map;
+    int area[4];
+};
+
 // Returns the pixel column of c, as the diagram's points have it, and the last column for
 // the end of its range, where a branch that reached it ends.
-int columnof(const plot *pl, double c) { return c == pl->to ? plotright : plotcolumnof(pl, c); }
+int columnof(const void *map, double c)
+{
+    auto pl = static_cast<const plot *>(map);
+    return c == pl->to ? plotright : plotcolumnof(pl, c);
+}
+int rowof(const void *map, double x) { return plotrowof(static_cast<const plot *>(map), x); }
+
+// The strip's columns and rows.
+struct strip {
+    double from, to, xtop;
+    int rows;
+};
+int stripcolumnof(const void *map, double c)
+{
+    auto s = static_cast<const strip *>(map);
+    return c == s->to ? framew - 1 : cellof(s->from, s->to, framew, c);
+}
+int striprowof(const void *map, double x)
+{
+    auto s = static_cast<const strip *>(map);
+    int v = levelof(x, s->xtop, s->rows);
+    return v < 0 ? -1 : s->rows - 1 - v;
+}
+
+// The lines first, so that every cycle's own pixel shows its stability, then the points.
+void drawcycles(const where *w, const branchcycle *cy, int n, picture *pic)
+{
+    for (int k = 1; k < n; k++) {
+        const unsigned char *rgb = cy[k - 1].stable && cy[k].stable ? stablecolour : unstablecolour;
+        int x0 = w->column(w->map, cy[k - 1].c), x1 = w->column(w->map, cy[k].c);
+        for (size_t i = 0; i < cy[k].xm.size() && i < cy[k - 1].xm.size(); i++) {
+            int y0 = w->row(w->map, cy[k - 1].xm[i]), y1 = w->row(w->map, cy[k].xm[i]);
+            if (x0 >= 0 && x1 >= 0 && y0 >= 0 && y1 >= 0)
+                line(pic, x0, y0, x1, y1, rgb, w->area);
+        }
+    }
+    for (int k = 0; k < n; k++) {
+        int ix = w->column(w->map, cy[k].c);
+        for (double x : cy[k].xm) {
+            int iy = w->row(w->map, x);
+            if (ix >= 0 && iy >= 0)
+                dot(pic, ix, iy, cy[k].stable ? stablecolour : unstablecolour);
+        }
+    }
+}
 
 // The legend: a stroke of each colour and its word, in a box clear of the diagram.
 void legend(picture *pic)
@@ -30,25 +89,30 @@ void legend(picture *pic)
 
 } // namespace
 
+branchcycle cycleof(const branchpoint *pt)
+{
+    branchcycle bc{pt->c, {pt->cy.x}, stable(&pt->cy)};
+    double x = pt->cy.x, z = pt->cy.z, j[2][2];
+    returned r;
+    for (int i = 1; i < pt->cy.p; i++) {
+        if (!returnmap(pt->a, pt->b, pt->c, 1, x, z, &x, &z, j, &r))
+            break;
+        bc.xm.push_back(x);
+    }
+    return bc;
+}
+
 void plotbranch(const plot *pl, const branchcycle *cy, int n, picture *pic)
 {
-    for (int k = 1; k < n; k++) {
-        const unsigned char *rgb = cy[k - 1].stable && cy[k].stable ? stablecolour : unstablecolour;
-        int x0 = columnof(pl, cy[k - 1].c), x1 = columnof(pl, cy[k].c);
-        for (size_t i = 0; i < cy[k].xm.size() && i < cy[k - 1].xm.size(); i++) {
-            int y0 = plotrowof(pl, cy[k - 1].xm[i]), y1 = plotrowof(pl, cy[k].xm[i]);
-            static const int area[4] = {plotleft, plottopmost, plotright, plotbottommost};
-            if (x0 >= 0 && x1 >= 0 && y0 >= 0 && y1 >= 0)
-                line(pic, x0, y0, x1, y1, rgb, area);
-        }
-    }
-    for (int k = 0; k < n; k++) {
-        int ix = columnof(pl, cy[k].c);
-        for (double x : cy[k].xm) {
-            int iy = plotrowof(pl, x);
-            if (ix >= 0 && iy >= 0)
-                dot(pic, ix, iy, cy[k].stable ? stablecolour : unstablecolour);
-        }
-    }
+    const where w{columnof, rowof, pl, {plotleft, plottopmost, plotright, plotbottommost}};
+    drawcycles(&w, cy, n, pic);
     legend(pic);
+}
+
+void stripbranch(double from, double to, double xtop, int rows, const branchcycle *cy, int n,
+                 picture *pic)
+{
+    const strip s{from, to, xtop, rows};
+    const where w{stripcolumnof, striprowof, &s, {0, 0, framew - 1, rows - 1}};
+    drawcycles(&w, cy, n, pic);
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "orbits/numbers/branch.h"
 #include "orbits/pictures/plot.h"
 
 extern const unsigned char stablecolour[3], unstablecolour[3]; // of no diagram point
@@ -17,8 +18,18 @@ struct branchcycle {
     bool stable;
 };
 
+// Returns the cycle of branch point pt as the diagram shows it: x at each of its returns
+// to the section, from its own point on, by the return map.
+branchcycle cycleof(const branchpoint *pt);
+
 // Draws the n cycles of a branch cy, in order along it, over pic, the picture of pl: the
 // k-th maximum of each cycle joined to the k-th of the one before by a line (stable where
 // both are), then each maximum a pixel in its own cycle's colour, the later over the
 // earlier; then the legend in the plot's top left corner. Maxima beyond the plot are left out.
 void plotbranch(const plot *pl, const branchcycle *cy, int n, picture *pic);
+
+// Draws the n cycles of a branch cy as plotbranch does, with no legend, over pic's rows
+// 0...rows-1, the page's strip of from...to: its columns the frame's, framew across, and
+// its axis of x from 0 to xtop, each maximum in the row its column paints it in.
+void stripbranch(double from, double to, double xtop, int rows, const branchcycle *cy, int n,
+                 picture *pic);

@@ -21,13 +21,19 @@ void shade(double share, int level, int rows, unsigned char rgb[3])
     rgb[2] = (unsigned char)std::lrint(b * f);
 }
 
+int levelof(double x, double xtop, int rows)
+{
+    double v = std::floor(x / xtop * rows);
+    return v >= 0 && v < rows ? int(v) : -1;
+}
+
 void paintcolumn(const double *xm, int n, int m, double xtop, int rows, unsigned char *rgba)
 {
     int hits[frameh] = {}; // the maxima in each row, from the bottom
     for (int i = 0; i < n; i++) {
-        double v = std::floor(xm[i] / xtop * rows);
+        int v = levelof(xm[i], xtop, rows);
         if (v >= 0 && v < rows)
-            hits[int(v)]++;
+            hits[v]++;
     }
     for (int v = 0; v < rows; v++) {
         unsigned char *p = rgba + 4 * (rows - 1 - v);

@@ -11,6 +11,10 @@ double plottop(double to);
 // level rows up from the bottom of a plot rows high (level 1 is the lowest row).
 void shade(double share, int level, int rows, unsigned char rgb[3]);
 
+// Returns the row, counted from the bottom from 0, that a maximum x falls in on a plot rows
+// high whose axis of x runs from 0 to xtop: outside 0...rows-1 when it is off the plot.
+int levelof(double x, double xtop, int rows);
+
 // Paints the n maxima xm of one column that records m of them into rgba, the column of a
 // plot rows high (1...frameh) whose axis of x runs from 0 to xtop: rows pixels, the top first, four
 // bytes R, G, B, A each; black where no maximum falls, alpha 255 throughout.

@@ -704,6 +704,7 @@ async function explained(page) {
       time: $('cycle').dataset.time,
       multiplier: $('cycle').dataset.multiplier,
       cycle: $('cycle').textContent,
+      branch: $('branch').textContent,
     };
   });
 }
@@ -1024,6 +1025,87 @@ describe('the orbit diagram under the picture', () => {
     const r = await picturefor(page, last);
     await assertmodel(await canvaspng(page, 'strip-drag.png'), Number(last), r);
     assert.equal(await page.evaluate(() => visualViewport.scale), 1, 'the touch zoomed');
+  });
+
+  test("the explanation says where the cycle's branch is stable, as --follow finds its ends", async t => {
+    for (const [c, p, low, high] of [
+      ['2.5', 1, 'the end of the range', 'its doubling'],
+      ['3.5', 2, "the 1-cycle's doubling", 'its doubling'],
+      ['5.25', 3, 'a fold', 'its doubling'],
+    ]) {
+      const page = await open(t, `?c=${c}&r=1`);
+      await pictures(page, 1);
+      const shown = await explained(page);
+      // the first bifurcation each way, from the command's list of them in order
+      const ends = [];
+      for (const end of ['1.999', '20.01']) {
+        const [first] = (
+          await orbits(['--cycle', String(p), '--at', c, '--follow', end, '--csv', '/dev/null'])
+        )
+          .trim()
+          .split('\n')
+          .slice(1);
+        ends.push(first ? first.split(',')[0] : Number(end).toFixed(8));
+      }
+      assert.equal(
+        shown.branch,
+        `; stable on its branch from c = ${ends[0]} (${low}) to c = ${ends[1]} (${high})`,
+        `c = ${c}: ${JSON.stringify(shown)}`,
+      );
+    }
+  });
+
+  test('the branches switch draws the 1-, 2- and 3-cycles as --follow follows them, stable and unstable', async t => {
+    const page = await open(t, '?c=5.7&r=1');
+    await strip(page, 1);
+    await page.click('#branches');
+    await until(page, 'the branches', () => window.roessler.strips[0].branches !== undefined);
+    await page.evaluate(() => new Promise(r => requestAnimationFrame(r)));
+    const pixels = () =>
+      page.$eval('#orbits', e => Array.from(e.getContext('2d').getImageData(0, 0, 800, 180).data));
+    const on = await pixels();
+    const colour = (d, x, y) => d.slice(4 * (y * 800 + x), 4 * (y * 800 + x) + 3).join(',');
+    const stable = '0,230,0',
+      unstable = '0,150,255',
+      xtop = 5 * Math.ceil((2.1 * 20) / 5);
+    // each cycle of the command's branches at its c's column and its x's row, in its colour
+    const misses = [];
+    let n = 0;
+    for (const [p, c0] of [
+      [1, '2.5'],
+      [2, '3.5'],
+      [3, '5.25'],
+    ])
+      for (const end of ['2', '20'])
+        for (const row of (await orbits(['--cycle', String(p), '--at', c0, '--follow', end]))
+          .trim()
+          .split('\n')
+          .slice(1)) {
+          const f = row.split(','),
+            c = Number(f[0]),
+            x = Number(f[5]);
+          const k = Math.floor(((c - 2) / 18) * 800),
+            y = 179 - Math.floor((x / xtop) * 180);
+          if (k < 0 || k > 799 || y < 0 || y > 179) continue;
+          n++;
+          const got = colour(on, k, y),
+            want = f[9] === 'yes' ? stable : unstable;
+          if (got !== want) misses.push(`${p}-cycle at c = ${c}: ${got}, not ${want}`);
+        }
+    assert.ok(n > 200, `${n} cycles`);
+    assert.ok(
+      misses.length <= n / 20,
+      `${misses.length} of ${n}: ${misses.slice(0, 10).join('; ')}`,
+    );
+    await page.click('#branches');
+    await page.evaluate(() => new Promise(r => requestAnimationFrame(r)));
+    const off = await pixels();
+    const left = [];
+    for (let i = 0; i < off.length; i += 4) {
+      const px = off.slice(i, i + 3).join(',');
+      if (px === stable || px === unstable) left.push(i / 4);
+    }
+    assert.deepEqual(left.slice(0, 5), [], 'branch pixels left with the switch off');
   });
 
   test("the strip's maxima are the command's, with the browser's vectors or without them", async t => {
