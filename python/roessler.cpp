@@ -23,6 +23,7 @@
 #include "orbits/numbers/section.h"
 #include "orbits/numbers/threads.h"
 #include "orbits/numbers/words.h"
+#include "python/picture.h"
 
 namespace py = pybind11;
 
@@ -310,6 +311,20 @@ py::str periodwordof(int k)
     return py::str(w);
 }
 
+py::array_t<unsigned char> pictureof(double c, long r)
+{
+    checkc("c", c);
+    if (r < 0 || r > 32767)
+        refuse("r", std::to_string(r), "a start value from 0 to 32767");
+    py::array_t<unsigned char> rgb({py::ssize_t(frameh), py::ssize_t(framew), py::ssize_t(3)});
+    auto *to = reinterpret_cast<unsigned char(*)[framew][3]>(rgb.mutable_data());
+    {
+        py::gil_scoped_release free;
+        drawpicture(c, int(r), to);
+    }
+    return rgb;
+}
+
 } // namespace
 
 PYBIND11_MODULE(roessler, m)
@@ -341,6 +356,9 @@ PYBIND11_MODULE(roessler, m)
           arg("run") = long(planerun), arg("threads") = py::none(),
           "The plane of c across and a or b up, as roessler-orbits --plane: a dict of c, the "
           "axis, period (rows, columns; row 0 the bottom) and lyapunov.");
+    m.def("picture", &pictureof, arg("c"), arg("r"),
+          "The viewer's frame after its whole pass of c from the start value r (0...32767, "
+          "the page's &r=), as a (600, 800, 3) uint8 array of RGB, rows top to bottom.");
     m.def("periodword", &periodwordof, arg("k"),
           "The CSV's word for a period code, or the period as text.");
 }

@@ -7,6 +7,7 @@ import io
 import math
 import os
 import subprocess
+import sys
 import threading
 import time
 
@@ -14,6 +15,10 @@ import numpy
 import pytest
 
 import roessler
+
+# the independent model of the viewer's window, which its end-to-end tests hold it to
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
+import picture  # noqa: E402
 
 ORBITS = os.environ["ROESSLER_ORBITS"]
 
@@ -130,6 +135,9 @@ def test_periodword():
         (lambda: roessler.plane("a", rows=0), "rows: '0' is not a count from 1 to 4096"),
         (lambda: roessler.plane("b", bottom=0.3, top=0.2), "bottom must be below top"),
         (lambda: roessler.plane("a", top=0.6), "top: '0.6' is not a value of a from 0.01"),
+        (lambda: roessler.picture(5.7, -1), "r: '-1' is not a start value from 0 to 32767"),
+        (lambda: roessler.picture(5.7, 32768), "r: '32768' is not a start value from 0 to 32767"),
+        (lambda: roessler.picture(1.5, 0), "c: '1.5' is not a c from 1.999 to 20.01"),
         (lambda: roessler.periodword(-9), "k: '-9' is not a period or its code"),
     ],
 )
@@ -181,3 +189,27 @@ def test_calls_compute_at_once_without_the_lock():
     (s0, e0), (s1, e1) = spans
     assert max(s0, s1) < min(e0, e1)
     assert sum(s0 + 0.1 < t < e0 - 0.1 for t in seen) > 10
+
+
+@pytest.mark.parametrize("c, r", [(2, 0), (20, 32767), (5.7, 24684)])
+def test_picture_is_the_viewers(c, r, capfd):
+    rgb = roessler.picture(c, r)
+    assert rgb.dtype == numpy.uint8 and rgb.shape == (600, 800, 3)
+    count, examples = picture.diff_count(rgb.tobytes(), c, r)
+    assert count == 0, examples
+    assert capfd.readouterr() == ("", "")  # no stamps
+
+
+def test_pictures_on_two_threads_take_turns():
+    alone = [roessler.picture(2, 0), roessler.picture(9, 100)]
+    got = [None, None]
+
+    def draw(i, c, r):
+        got[i] = roessler.picture(c, r)
+
+    both = [threading.Thread(target=draw, args=a) for a in [(0, 2, 0), (1, 9, 100)]]
+    for t in both:
+        t.start()
+    for t in both:
+        t.join()
+    assert all(numpy.array_equal(g, a) for g, a in zip(got, alone))
