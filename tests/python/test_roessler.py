@@ -213,3 +213,16 @@ def test_pictures_on_two_threads_take_turns():
     for t in both:
         t.join()
     assert all(numpy.array_equal(g, a) for g, a in zip(got, alone))
+
+
+def test_picture_beside_a_loaded_libgl():
+    # a process that has loaded libGL for itself (a plotting library may) draws the same
+    here = roessler.picture(5.7, 24684)
+    script = (
+        "import ctypes, ctypes.util, sys\n"
+        "ctypes.CDLL(ctypes.util.find_library('GL'), mode=ctypes.RTLD_GLOBAL)\n"
+        "import roessler\n"
+        "sys.stdout.buffer.write(roessler.picture(5.7, 24684).tobytes())\n"
+    )
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, check=True)
+    assert done.stdout == here.tobytes()
