@@ -7,6 +7,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -125,7 +126,7 @@ py::object at(py::object cs, double a, double b, py::object threads)
 {
     checkab("a", a, 'a'), checkab("b", b, 'b');
     int most = threadsof(threads);
-    bool one = py::isinstance<py::float_>(cs) || py::isinstance<py::int_>(cs) ||
+    bool one = !py::isinstance<py::iterable>(cs) || // a number, NumPy's scalars too
                (py::isinstance<py::array>(cs) && py::array(cs).ndim() == 0);
     std::vector<double> c;
     if (one)

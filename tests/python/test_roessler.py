@@ -54,8 +54,10 @@ def test_at_rows_are_the_commands(cs, a):
     got = roessler.at([float(c) for c in cs], a=a)
     assert [atrow(t, an) for t, an in zip(cs, got)] == want
     assert roessler.at(numpy.array([float(c) for c in cs]), a=a, threads=1) == got
-    one = roessler.at(float(cs[0]), a=a)
-    assert isinstance(one, roessler.Answer) and one == got[0]
+    c0 = float(cs[0])
+    for one in [c0, numpy.float32(c0), numpy.array(c0)]:  # one c, one Answer
+        assert roessler.at(one, a=a) == got[0]
+    assert roessler.at(numpy.int64(3), a=a) == roessler.at(3, a=a)
 
 
 def test_at_fields():
