@@ -228,3 +228,17 @@ def test_picture_beside_a_loaded_libgl():
     )
     done = subprocess.run([sys.executable, "-c", script], capture_output=True, check=True)
     assert done.stdout == here.tobytes()
+
+
+def test_threads_that_cannot_start_leave_their_work_to_the_caller():
+    # with no room for another thread's stack, the calling thread computes it all
+    script = (
+        "import resource, roessler\n"
+        "cs = [2.5, 3.5, 4, 9]\n"
+        "alone = roessler.at(cs, threads=1)\n"
+        "size = int(open('/proc/self/statm').read().split()[0]) * resource.getpagesize()\n"
+        "resource.setrlimit(resource.RLIMIT_AS, (size + (4 << 20), resource.RLIM_INFINITY))\n"
+        "print(roessler.at(cs, threads=4) == alone)\n"
+    )
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
+    assert (done.returncode, done.stdout) == (0, "True\n"), done.stderr
