@@ -27,6 +27,10 @@ if(TARGET roessler-orbits-mpi) # Debian wants each package's own changelog and c
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/changelog ${PROJECT_BINARY_DIR}/copyright
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME}-mpi COMPONENT mpi)
 endif()
+if(TARGET roessler_python)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/changelog ${PROJECT_BINARY_DIR}/copyright
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/python3-${PROJECT_NAME} COMPONENT python)
+endif()
 
 # ./check runs lintian on the package and fails on any warning; what it still says at
 # --pedantic -I is information only, each tag beside the setting it comes from.
@@ -46,15 +50,35 @@ with time and height sets the hue, and the picture grows on the screen
 while the console counts model time. roessler-orbits tells what c does
 across its range: the orbit diagram as a PNG, with its period doublings,
 and the period and largest Lyapunov exponent of each c.")
-# Where the build found MPI (orbits/CMakeLists.txt), two packages, each with the files of
-# its component: roessler, and roessler-mpi, so that the first never depends on MPI. Each
-# description's first line is then its package's summary: CPack adds the project's summary
-# in front of both unless it is CPack's own default, which it then leaves out.
-if(TARGET roessler-orbits-mpi)
+# Where the build found MPI (orbits/CMakeLists.txt) or Python's (python/CMakeLists.txt), a
+# package for each component: roessler, roessler-mpi and python3-roessler, so that the first
+# never depends on MPI or Python. Each description's first line is then its package's
+# summary: CPack adds the project's summary in front of each unless it is CPack's own
+# default, which it then leaves out.
+if(TARGET roessler-orbits-mpi OR TARGET roessler_python)
   set(CPACK_DEB_COMPONENT_INSTALL ON)
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_NAME} built using CMake")
   set(CPACK_DEBIAN_MAIN_PACKAGE_NAME ${PROJECT_NAME})
   set(CPACK_DEBIAN_MAIN_DESCRIPTION "${PROJECT_DESCRIPTION}\n${CPACK_PACKAGE_DESCRIPTION}")
+endif()
+if(TARGET roessler_python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-${PROJECT_NAME})
+  set(CPACK_DEBIAN_PYTHON_DESCRIPTION "\
+Roessler system's orbit core and viewer's picture for Python 3
+The module roessler gives what roessler-orbits computes as Python values
+and NumPy arrays: each c's period, Lyapunov exponents and cycle, a cycle's
+orbit, the orbit diagram with its period doublings and the parameter
+plane, the same numbers as the command's CSV; and the viewer's picture
+after its whole pass as an array of pixels. It computes without the
+interpreter's lock, so that several threads compute at once.")
+  # the interpreter it was built for, and NumPy; the C++ libraries come from shlibdeps
+  set(v ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR})
+  math(EXPR next "${Python3_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+    "python3 (>= ${v}~), python3 (<< ${Python3_VERSION_MAJOR}.${next}), python3-numpy")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+endif()
+if(TARGET roessler-orbits-mpi)
   set(CPACK_DEBIAN_MPI_PACKAGE_NAME ${PROJECT_NAME}-mpi)
   set(CPACK_DEBIAN_MPI_DESCRIPTION "\
 Orbit diagram and parameter plane of the Roessler system on MPI

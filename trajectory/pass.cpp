@@ -38,8 +38,9 @@ void trajectory(double x, void (*point)(int, double, double, double, double, voi
     } while (!(t > tmax - 0.5 * dt)); // the point at t = tmax is the last, and on a flush
 }
 
-// One point of the picture: its own primitive, and every 500th a flush and a stamp.
-static void plot(int n, double t, double x, double y, double z, void *)
+// One point of the picture: its own primitive, and every 500th a flush and, when *stamps
+// is set, a stamp.
+static void plot(int n, double t, double x, double y, double z, void *stamps)
 {
     int ix, iy;
     chg(x, y, z, &ix, &iy);
@@ -52,14 +53,24 @@ static void plot(int n, double t, double x, double y, double z, void *)
     glEnd();
     if (n % 500 == 0) {
         glFlush();
+        if (!*static_cast<bool *>(stamps))
+            return;
         printf("\rt = %5.1f ", t);
         fflush(stdout);
     }
+}
+
+void drawpass(int r, bool stamps)
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    axes();
+    trajectory(startof(r), plot, &stamps);
 }
 
 void display()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     axes();
-    trajectory(startof(startr(rand())), plot, nullptr);
+    bool stamps = true;
+    trajectory(startof(startr(rand())), plot, &stamps); // rand after the axes, as ever
 }

@@ -17,6 +17,10 @@ double startof(int r);
 void trajectory(double x, void (*point)(int n, double t, double x, double y, double z, void *arg),
                 void *arg);
 
+// Clears the window, draws the axes and one whole trajectory pass from the start value r
+// (0...32767) up to tmax; prints the model time every 500 points when stamps is set.
+void drawpass(int r, bool stamps);
+
 // Clears the window, draws the axes and one whole trajectory pass from a fresh random
 // start near (startx, 0, 0) up to tmax, printing the model time every 500 points.
 void display();

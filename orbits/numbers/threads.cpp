@@ -23,16 +23,19 @@ int threadcount()
 void onthreads(int threads, void (*work)(int, void *), void *arg)
 {
     std::thread pool[maxthreads];
-    for (int t = 1; t < threads; t++)
+    int started = threads; // threads started...threads-1 did not start: t = 0 runs them
+    for (int t = 1; t < threads && started == threads; t++)
         try {
             pool[t] = std::thread(work, t, arg);
         } catch (const std::system_error &e) { // a limit of processes, or of memory
-            if (!failed)
-                throw;
-            failed(e.code().message().c_str());
+            if (failed)
+                failed(e.code().message().c_str());
+            started = t;
         }
     work(0, arg);
-    for (int t = 1; t < threads; t++)
+    for (int t = started; t < threads; t++) // each piece owns its work: any order will do
+        work(t, arg);
+    for (int t = 1; t < started; t++)
         pool[t].join();
 }
 

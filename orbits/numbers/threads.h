@@ -12,5 +12,6 @@ int threadcount();
 void onthreads(int threads, void (*work)(int t, void *arg), void *arg);
 
 // Sets what onthreads calls when the system cannot start a thread, with the reason; fail
-// never returns. Without it, the failure ends the program as an uncaught exception does.
+// never returns. Without it, the calling thread runs the work of each thread that did not
+// start, after its own, and the results are the same.
 void onthreadfailure(void (*fail)(const char *why));
