@@ -91,7 +91,7 @@ void nextcandidate(periodsearch *s);
 } // namespace
 
 void startperiod(periodsearch *s, double a, double b, double c, double x, double y, double z,
-                 const double *xm, int n, bool nearzero)
+                 const double *xm, int n, bool lingering)
 {
     *s = periodsearch{};
     s->a = a, s->b = b, s->c = c;
@@ -99,7 +99,7 @@ void startperiod(periodsearch *s, double a, double b, double c, double x, double
     int watched = periodof(xm, n);
     for (int p = 1; p <= maxperiod; p++)
         if (watched != chaotic ? p == watched || (watched % p == 0 && nearshorter(xm, n, p))
-                               : p <= maxsearched && (nearzero || closingin(xm, n, p)) &&
+                               : p <= maxsearched && (lingering || closingin(xm, n, p)) &&
                                      mismatch(xm, n, p) < nearrepeat)
             s->candidates[s->m++] = p;
     // With maxima that do not repeat, the nearest repeat first: the orbit is drawn to one
@@ -214,10 +214,10 @@ void tookcycle(periodsearch *s, bool found, const cycle *cy)
 }
 
 int solveperiod(double a, double b, double c, double x, double y, double z, const double *xm, int n,
-                bool nearzero, cycle *cy)
+                bool lingering, cycle *cy)
 {
     periodsearch s;
-    startperiod(&s, a, b, c, x, y, z, xm, n, nearzero);
+    startperiod(&s, a, b, c, x, y, z, xm, n, lingering);
     for (cyclejob job; wantscycle(&s, &job);) {
         cycle found;
         bool ok = findjob(&job, &found);

@@ -28,16 +28,18 @@ struct periodsearch {
 constexpr int doubledtries = 5; // starts off a cycle just past its doubling for the new one
 
 // Starts solving the period of the orbit of (a, b, c) now at (x, y, z), whose last n
-// maxima are xm; nearzero says that its largest Lyapunov exponent is about 0, as a cycle's
-// is. The candidates: the period the maxima repeat with, and those of its divisors near
-// which the orbit may be settling slowly; when they do not repeat, each p up to
+// maxima are xm; lingering says that it may still be on its way to a cycle that its maxima
+// need not yet close in on: its largest Lyapunov exponent is about 0, as a cycle's is, or
+// low enough for the chaos it shows to be the transient of a periodic window. The
+// candidates: the period the maxima repeat with, and those of its divisors near which the
+// orbit may be settling slowly; when they do not repeat, each p up to
 // maxsearched after which they nearly repeat and still close in, or after which they
-// nearly repeat when nearzero, the nearest first. A cycle found that repels because it
+// nearly repeat when lingering, the nearest first. A cycle found that repels because it
 // has just doubled (a multiplier below -1), as an orbit continued from a neighbour's
 // cycle meets it, leads to the new cycle of twice its period: Newton's method from
 // doubledtries points ever nearer it along the way the orbit leaves it.
 void startperiod(periodsearch *s, double a, double b, double c, double x, double y, double z,
-                 const double *xm, int n, bool nearzero);
+                 const double *xm, int n, bool lingering);
 
 // Returns whether the search wants a cycle found next, and then which in *job.
 bool wantscycle(const periodsearch *s, cyclejob *job);
@@ -48,7 +50,7 @@ void tookcycle(periodsearch *s, bool found, const cycle *cy);
 // Returns the solved period of the orbit, 1...maxperiod, or chaotic, and stores its cycle
 // in *cy when it is periodic: startperiod, then its cycles one at a time.
 int solveperiod(double a, double b, double c, double x, double y, double z, const double *xm, int n,
-                bool nearzero, cycle *cy);
+                bool lingering, cycle *cy);
 
 // Decides the searches s[0...n-1], their cycles many at once on threads threads: each
 // decides as solveperiod would, bit for bit.

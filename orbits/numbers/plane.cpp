@@ -214,7 +214,7 @@ template <class V, int K> struct points {
         } else if (now - ch->lastpeak >= w->quiet ||
                    comestorest(pt->a, pt->b, pt->c, p->xm, p->n)) {
             pt->period = rest, ch->fresh = true;
-        } else if (periodof(p->xm, p->n) == chaotic && pt->lyap > chaosexponent) {
+        } else if (periodof(p->xm, p->n) == chaotic && pt->lyap > windowexponent) {
             pt->period = chaotic;
         } else {
             p->solving = true;
@@ -224,7 +224,7 @@ template <class V, int K> struct points {
                          closesin(pt->a, pt->b, pt->c, p->xm, p->n);
             ch->fresh = p->damping;
             startperiod(&p->s, pt->a, pt->b, pt->c, p->x, p->y, p->z, p->xm, p->n,
-                        std::fabs(pt->lyap) < chaosexponent);
+                        std::fabs(pt->lyap) < windowexponent);
         }
         b->q.searching += p->solving;
         if (b->q.n == maxbatch || b->q.searching == searchbatch)
