@@ -35,6 +35,18 @@ function send() {
   points = [];
 }
 
+// The arguments that name a plane's grid to the core, from a job's.
+const gridargs = p => [
+  p.axis.charCodeAt(0),
+  p.other,
+  p.from,
+  p.to,
+  p.columns,
+  p.bottom,
+  p.top,
+  p.rows,
+];
+
 function work(next) {
   job = next;
   if (job.strip) {
@@ -45,18 +57,7 @@ function work(next) {
     core.stripbranches(s.from, s.to, s.rows);
   } else if (job.plane) {
     const p = job.plane;
-    core.planeband(
-      p.axis.charCodeAt(0),
-      p.other,
-      p.from,
-      p.to,
-      p.columns,
-      p.bottom,
-      p.top,
-      p.rows,
-      p.j0,
-      p.j1,
-    );
+    core.planeband(...gridargs(p), p.j0, p.j1);
     send();
   } else if (job.prove) {
     const p = job.prove;
@@ -67,17 +68,7 @@ function work(next) {
   } else if (job.curves) {
     const p = job.curves;
     p.periods.forEach((period, k) => core.curveperiod(k, period));
-    core.curves(
-      p.axis.charCodeAt(0),
-      p.other,
-      p.from,
-      p.to,
-      p.columns,
-      p.bottom,
-      p.top,
-      p.rows,
-      p.most,
-    );
+    core.curves(...gridargs(p), p.most);
   } else {
     const e = job.explain;
     core.explain(e.a, e.b, e.c);

@@ -11,7 +11,6 @@
 
 #include "app/params.h"
 #include "orbits/numbers/cycle.h"
-#include "orbits/numbers/orbit.h"
 #include "orbits/numbers/threads.h"
 
 namespace {
