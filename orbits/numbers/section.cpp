@@ -65,9 +65,10 @@ template void crossingwithin<tangent>(double a, double b, double c, const tangen
 namespace {
 
 // Follows the orbit of (a, b, c) from (x, y, z) to its p-th crossing of the section and
-// stores the crossing in *xo, *zo and its time in *r. Each step's arithmetic is that of
-// the kernels of many returns at once (orbits/numbers/searches.cpp): keep the two alike.
-template <class T>
+// stores the crossing in *xo, *zo and its time in *r, with the integral of x along the way
+// when integral says so (0 else). Each step's arithmetic is that of the kernels of many
+// returns at once (orbits/numbers/searches.cpp): keep the two alike.
+template <bool integral, class T>
 bool tocrossing(double a, double b, double c, int p, T x, T y, T z, T *xo, T *zo, returned *r)
 {
     const long quiet = std::lround(quiettime / h);
@@ -85,7 +86,8 @@ bool tocrossing(double a, double b, double c, int p, T x, T y, T z, T *xo, T *zo
             crossingwithin(a, b, c, u0, u1, n, xintegral, xo, zo, r);
             return true;
         }
-        xintegral += xstepintegral(val(x), val(xn), g0, g1);
+        if (integral)
+            xintegral += xstepintegral(val(x), val(xn), g0, g1);
         if (crossed)
             since = 0;
         x = xn, y = yn, z = zn;
@@ -98,7 +100,7 @@ bool tocrossing(double a, double b, double c, int p, T x, T y, T z, T *xo, T *zo
 bool tosection(double a, double b, double c, double x, double y, double z, double *xo, double *zo)
 {
     returned r;
-    return tocrossing(a, b, c, 1, x, y, z, xo, zo, &r);
+    return tocrossing<false>(a, b, c, 1, x, y, z, xo, zo, &r);
 }
 
 bool returnmap(double a, double b, double c, int p, double x, double z, double *xo, double *zo,
@@ -106,7 +108,7 @@ bool returnmap(double a, double b, double c, int p, double x, double z, double *
 {
     // the start on the section, y = -z, moved along x and along z
     tangent dx = {x, v2{1, 0}}, dy = {-z, v2{0, -1}}, dz = {z, v2{0, 1}}, ex, ez;
-    if (!tocrossing(a, b, c, p, dx, dy, dz, &ex, &ez, r))
+    if (!tocrossing<true>(a, b, c, p, dx, dy, dz, &ex, &ez, r))
         return false;
     *xo = ex.v, *zo = ez.v;
     j[0][0] = ex.d[0], j[0][1] = ex.d[1];
