@@ -12,6 +12,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "app/params.h"
 #include "orbits/numbers/answer.h"
@@ -51,7 +52,25 @@ struct pending {
     bool solving; // whether its period is left to the search
     bool damping; // whether it is at rest if the search finds no cycle: its exponent not
                   // chaos's and its maxima a damped oscillation's, however slow
+    // The points of chaos before it that it holds back until its period says whether a
+    // window opens, the nearest first, and x a step before its end and its tangent there.
+    int holds;
+    planepoint before[heldback];
+    double x1, t[3];
+    // Whether it is the nearest of those, settled again from the end of the point after
+    // it, and what it was.
+    bool again;
+    planepoint was;
     periodsearch s;
+};
+
+// A point of chaos to settle again from the end of the next in its chain, on a cycle, and
+// those it holds back in turn.
+struct settling {
+    planepoint was;
+    int holds;
+    planepoint before[heldback];
+    double x, y, z, x1, t[3];
 };
 
 // One lane's chain, and its point now.
@@ -66,16 +85,23 @@ struct chain {
     int n;           // maxima of the run so far, at most periodmaxima kept
     double xm[periodmaxima];
     double sum; // the logs of the tangent's growth over the run's units
+    int held;   // the points of chaos just before this one, held back, the nearest first
+    planepoint hold[heldback];
+    bool again; // whether this point settles again, in place of was
+    planepoint was;
 };
 
-// The points done, waiting for their periods.
+// The points done, waiting for their periods, and the points to settle again.
 struct queue {
     pending q[maxbatch];
-    int n, searching; // points in the queue, and those of them whose period is searched
+    int n, searching, holding;   // points in the queue, those whose period is searched, and
+                                 // those that hold back the point before
+    std::vector<settling> again; // as many as the windows that open, taken before chains
 };
 
 // Solves the periods of the points in q, many at once, and hands them on in the order
-// they were done.
+// they were done, each with the points it held back, unless a window opens after those:
+// then the nearest of them is to settle again, and it and the rest are handed on later.
 void flush(queue *q, planework *w)
 {
     static thread_local periodsearch s[maxbatch];
@@ -83,19 +109,52 @@ void flush(queue *q, planework *w)
         s[i] = q->q[i].s;
     solveperiods(s, q->n, 1);
     for (int i = 0; i < q->n; i++) {
-        planepoint *pt = &q->q[i].pt;
-        if (q->q[i].solving) {
+        pending *p = &q->q[i];
+        planepoint *pt = &p->pt;
+        if (p->solving) {
             pt->period = s[i].period;
             // along a cycle its exponent is 0 exactly; with no cycle found, an exponent
             // not chaos's is a cycle's all the same, or a damped oscillation's
             if (pt->period > 0)
                 pt->lyap = 0;
             else if (!(pt->lyap > chaosexp))
-                pt->period = q->q[i].damping ? rest : periodic;
+                pt->period = p->damping ? rest : periodic;
+        }
+        if (p->again && !(pt->period > 0)) // settled again on no cycle: the chaos it was
+            pt = &p->was;
+        if (p->holds > 0 && pt->period > 0) { // a window opens: the point before settles again
+            settling e{};
+            e.was = p->before[0], e.holds = p->holds - 1;
+            e.x = p->x, e.y = p->y, e.z = p->z, e.x1 = p->x1;
+            e.t[0] = p->t[0], e.t[1] = p->t[1], e.t[2] = p->t[2];
+            for (int h = 1; h < p->holds; h++)
+                e.before[h - 1] = p->before[h];
+            q->again.push_back(e);
+        } else {
+            for (int h = 0; h < p->holds; h++)
+                w->done(&p->before[h], w->arg);
         }
         w->done(pt, w->arg);
     }
-    q->n = 0, q->searching = 0;
+    q->n = 0, q->searching = 0, q->holding = 0;
+}
+
+// Puts p in q, and solves the periods of what waits there once q is full.
+void queued(queue *q, planework *w, const pending *p)
+{
+    q->q[q->n++] = *p;
+    q->searching += p->solving;
+    q->holding += p->holds > 0;
+    if (q->n == maxbatch || q->searching == searchbatch)
+        flush(q, w);
+}
+
+// Puts pt, a point of chaos that no window took, in q.
+void released(queue *q, planework *w, const planepoint *pt)
+{
+    pending p{};
+    p.pt = *pt, p.s.decided = true;
+    queued(q, w, &p);
 }
 
 // Stores the maxima kept of ch's point in xm, oldest first, and returns how many.
@@ -147,7 +206,11 @@ template <class V, int K> struct points {
         queue q;
     };
 
-    static void open(lanes *b, const work *) { b->q.n = 0, b->q.searching = 0; }
+    static void open(lanes *b, const work *)
+    {
+        b->q.n = 0, b->q.searching = 0, b->q.holding = 0;
+        b->q.again.clear();
+    }
 
     // Starts point k of lane i's row at step now, afresh from (startx, 0, 0) or continued.
     static void begin(lanes *b, state *s, const work *w, int i, int k, long now)
@@ -171,11 +234,20 @@ template <class V, int K> struct points {
         b->deadline[i] = now + w->unit;
     }
 
-    // Gives lane i the next chain, or none, at step now.
+    // Gives lane i a point to settle again, else the next chain, or none, at step now.
+    // Before it goes idle, the periods of the points that hold back the one before are
+    // solved, and those points settled again where a window opens.
     static bool take(lanes *b, state *s, work *w, int i, long now)
     {
         chain *ch = &b->ch[i];
+        if (!b->q.again.empty())
+            return settleagain(b, s, w, i, now);
         int c = w->taken->fetch_add(1);
+        if (c >= w->end && b->q.holding > 0) {
+            flush(&b->q, w);
+            if (!b->q.again.empty())
+                return settleagain(b, s, w, i, now);
+        }
         if (c >= w->end) { // an idle lane follows a harmless orbit, its neighbour on it
             ch->ch = -1, b->deadline[i] = LONG_MAX;
             int g = i / W, l = i % W;
@@ -188,19 +260,42 @@ template <class V, int K> struct points {
         ch->ch = c, ch->j = w->j0 + w->step * (c / w->chains);
         int in = c % w->chains, n = w->g->columns;
         ch->kend = chainstart(n, w->chains, in + 1);
-        ch->fresh = true;
+        ch->fresh = true, ch->held = 0, ch->again = false;
         begin(b, s, w, i, chainstart(n, w->chains, in), now);
         return true;
     }
 
+    // Gives lane i the last point to settle again, as a chain of its own that starts where
+    // the next point's orbit and tangent ended.
+    static bool settleagain(lanes *b, state *s, work *w, int i, long now)
+    {
+        settling e = b->q.again.back();
+        b->q.again.pop_back();
+        chain *ch = &b->ch[i];
+        int g = i / W, l = i % W;
+        ch->ch = 0, ch->j = e.was.j, ch->kend = e.was.k + 1;
+        ch->fresh = false, ch->again = true, ch->was = e.was;
+        ch->held = e.holds;
+        for (int h = 0; h < e.holds; h++)
+            ch->hold[h] = e.before[h];
+        setlane(&s->x[g], l, e.x), setlane(&s->y[g], l, e.y), setlane(&s->z[g], l, e.z);
+        setlane(&s->x1[g], l, e.x1), setlane(&s->tx[g], l, e.t[0]);
+        setlane(&s->ty[g], l, e.t[1]), setlane(&s->tz[g], l, e.t[2]);
+        begin(b, s, w, i, e.was.k, now);
+        return true;
+    }
+
     // Ends lane i's point at step now: what it is when its orbit escaped, came to rest or
-    // is chaotic, and else the search for its period; then its next point. Returns whether
-    // the lane still has a chain.
+    // is chaotic, and else the search for its period; then its next point. A point of chaos
+    // is held back until the next in its chain is done: where that one's period is a
+    // cycle's, a window opens between the two, and the point settles again from the next
+    // one's end, on the cycle it may share, as a longer settling would find it there (the
+    // chain goes on as it was). Returns whether the lane still has a chain.
     static bool finish(lanes *b, state *s, work *w, int i, long now)
     {
         int g = i / W, l = i % W;
         chain *ch = &b->ch[i];
-        pending *p = &b->q.q[b->q.n++];
+        pending point, *p = &point;
         planepoint *pt = &p->pt;
         pt->k = ch->k, pt->j = ch->j;
         planeparams(w->g, ch->k, ch->j, &pt->a, &pt->b, &pt->c);
@@ -209,6 +304,9 @@ template <class V, int K> struct points {
         p->n = inorder(ch, p->xm);
         p->s = periodsearch{};
         p->s.decided = true, p->solving = p->damping = false;
+        p->holds = 0, p->again = ch->again;
+        if (ch->again)
+            p->was = ch->was;
         if (ch->escaped) {
             pt->period = escapes, pt->lyap = NAN, ch->fresh = true;
         } else if (now - ch->lastpeak >= w->quiet ||
@@ -226,9 +324,27 @@ template <class V, int K> struct points {
             startperiod(&p->s, pt->a, pt->b, pt->c, p->x, p->y, p->z, p->xm, p->n,
                         std::fabs(pt->lyap) < windowexponent);
         }
-        b->q.searching += p->solving;
-        if (b->q.n == maxbatch || b->q.searching == searchbatch)
-            flush(&b->q, w);
+        bool chaos = !p->solving && pt->period == chaotic && !ch->again && ch->k + 1 < ch->kend;
+        if (ch->held > 0 && p->solving) { // held until p's period says, where p ended with them
+            p->holds = ch->held;
+            for (int h = 0; h < ch->held; h++)
+                p->before[h] = ch->hold[h];
+            p->x1 = lane(s->x1[g], l);
+            p->t[0] = lane(s->tx[g], l), p->t[1] = lane(s->ty[g], l), p->t[2] = lane(s->tz[g], l);
+            ch->held = 0;
+        } else if (ch->held > 0 && !chaos) {
+            while (ch->held > 0)
+                released(&b->q, w, &ch->hold[--ch->held]);
+        } else if (ch->held == heldback) {
+            released(&b->q, w, &ch->hold[--ch->held]);
+        }
+        if (chaos) {
+            for (int h = ch->held++; h > 0; h--)
+                ch->hold[h] = ch->hold[h - 1];
+            ch->hold[0] = *pt;
+        } else {
+            queued(&b->q, w, p);
+        }
         if (ch->k + 1 < ch->kend) {
             begin(b, s, w, i, ch->k + 1, now);
             return true;

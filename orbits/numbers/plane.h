@@ -12,6 +12,10 @@
 // its maxima damp out onto the fixed point the attractor winds around. A point whose
 // period the search does not find is chaotic only with an exponent above chaosexp, as
 // --at's are; else it is periodic, or at rest when its maxima close in on the fixed point.
+// Where a window opens out of chaos between two points of a chain, the chaos before it
+// may be its cycle's long transient: each of the points of chaos just before the window
+// (heldback of them at most) settles again from the end of the one after it, once that
+// one has found its cycle, and takes the cycle it finds; the chain goes on as before.
 
 #include "orbits/numbers/grid.h"
 #include "orbits/numbers/orbit.h"
@@ -29,6 +33,7 @@ constexpr double planerun     = 100; // and the run of its exponent and maxima
 constexpr double chaosexponent = 0.02;  // a largest exponent within this of 0 may be a cycle's
 constexpr double windowexponent = 0.07; // above this, with maxima that do not repeat: chaos,
                                         // with no cycle to look for
+constexpr int heldback = 3; // the points of chaos before a window that settle again, at most
 
 // One point of the plane.
 struct planepoint {
@@ -41,7 +46,8 @@ struct planepoint {
 // Computes the points of chains ch0...ch1-1 of g (chain i of row j is chain j * the
 // chains of a row + i), on threads threads (1...maxthreads), and calls done(point, arg)
 // for each once it and its period are complete, a few dozen at a time, in order within
-// its chain, from whichever thread steps it. Returns when every point is done.
+// its chain but for the points of chaos just before a window, which come after the window's
+// first point, from whichever thread steps it. Returns when every point is done.
 void plane(const planegrid *g, int ch0, int ch1, int threads,
            void (*done)(const planepoint *, void *arg), void *arg);
 

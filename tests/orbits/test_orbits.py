@@ -782,6 +782,26 @@ class Plane(unittest.TestCase):
         got = ["chaotic" if periods[k] == 0 else str(periods[k]) for k in sample]
         self.assertEqual(got, solved, "at c = %s" % [row[k].split(",")[0] for k in sample])
 
+    def test_the_viewers_row_against_at(self):
+        # 100 points of a = 0.2 from c = 4 to 14, each continued from its neighbour, against
+        # --at's 21,000 units from the start: a point of chaos has chaos's exponent, and all
+        # but a few read as --at does. Those few are windows one column wide, which --at finds
+        # after a long transient, or weak chaos that 100 units do not tell from a cycle.
+        p = run(["--plane", "a", "--columns", "100", "--bottom", "0.1999", "--top", "0.2001",
+                 "--rows", "1", "--csv", "-"])
+        self.assertEqual(p.returncode, 0, said(p))
+        points = planecsv(p.stdout)
+        self.assertEqual(len(points), 100)
+        for c, _, _, period, lyap in points:
+            if period == 0:
+                self.assertGreater(float(lyap), 0.001, "c = %g" % c)
+        at = run(["--at"] + [line.split(",")[0] for line in p.stdout.splitlines()[1:]])
+        self.assertEqual(at.returncode, 0, said(at))
+        solved = [line.split(",")[1] for line in at.stdout.splitlines()[1:]]
+        read = ["chaotic" if period == 0 else str(period) for _, _, _, period, _ in points]
+        differ = [(c, r, s) for (c, *_), r, s in zip(points, read, solved) if r != s]
+        self.assertLessEqual(len(differ), 6, "(c, the plane, --at): %s" % differ)
+
     def test_escapes_in_every_form(self):
         p = run(["--plane", "a", "--from", "11.5", "--to", "12.5", "--columns", "4", "--bottom",
                  "0.44", "--top", "0.46", "--rows", "1", "--png", "p.png", "--csv", "p.csv"],
