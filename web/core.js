@@ -28,6 +28,7 @@ export const orbitcore = Object.freeze({
     'curveperiod',
     'curves',
     'explain',
+    'periodat',
     'prove',
     'branchof',
   ],

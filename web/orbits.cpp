@@ -51,6 +51,7 @@
 //                                        its middle row, of periods 1...most, as
 //                                        roessler-orbits --plane --curves finds them
 //   explain(a, b, c)                     what (a, b, c) does
+//   periodat(a, b, c)                    its period alone, or its code, as --at solves it
 //   prove(a, b, c)                       proves the cycle explain finds, for the flow
 //   branchof(a, b, c, p)                 the stretch of its branch in c on which the
 //                                        p-cycle of (a, b, c) is stable
@@ -352,6 +353,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void explain(double a, double b, double c)
     int n = maxima(&o, xm, mapsize);
     webexplained(an.period, an.l, an.dimension, an.cy.time, an.cy.m1, an.sp.half, an.sp.at,
                  an.sp.running, xm, n, rgba, sketchsize, drawn);
+}
+
+// The period of (a, b, c) that explain gives, alone: for a column of the strip whose
+// maxima do not repeat, which may still be a window's transient.
+extern "C" EMSCRIPTEN_KEEPALIVE int periodat(double a, double b, double c)
+{
+    static answer an;
+    static double xm[periodmaxima];
+    analyse(a, b, c, xm, periodmaxima, 0, &an);
+    return an.period;
 }
 
 // The proof of the cycle that explain(a, b, c) finds, the one --at's row gives, with the

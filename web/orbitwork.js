@@ -13,6 +13,8 @@
 //   { id, explain: { a, b, c } }               what (a, b, c) does: { id, period, l,
 //                                              dimension, time, multiplier, half,
 //                                              running, map, sketch, size }
+//   { id, periodat: { a, b, c } }              its period alone, as --at solves it: { id,
+//                                              period }
 //   { id, prove: { a, b, c } }                 the proof of its cycle for the flow: { id,
 //                                              proved, stability, time, multiplier }
 //   { id, branchof: { a, b, c, p } }           the stretch of the p-cycle's branch in c on
@@ -59,6 +61,9 @@ function work(next) {
     const p = job.plane;
     core.planeband(...gridargs(p), p.j0, p.j1);
     send();
+  } else if (job.periodat) {
+    const p = job.periodat;
+    postMessage({ id: job.id, period: core.periodat(p.a, p.b, p.c) });
   } else if (job.prove) {
     const p = job.prove;
     core.prove(p.a, p.b, p.c);

@@ -30,6 +30,7 @@ import {
   range,
   record as strips,
   showrange,
+  solvesource,
   source,
   startstrip,
   whole,
@@ -41,6 +42,7 @@ addsource(coarse); // the plane's coarse view, a second's work
 addsource(first); // the explanation of what is on show, unless one worker has the strip to do
 addsource(source); // the strip
 addsource(branchsource); // and its branches, when asked for
+addsource(solvesource); // and the period of a column under the pointer, as --at solves it
 addsource(after); // the explanation, after the strip for a lone worker
 addsource(fine); // the plane's fine view
 addsource(curvesource); // and its curves, when asked for

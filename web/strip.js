@@ -4,11 +4,14 @@
 // as roessler-orbits --columns with as many columns has it. With the switch (#branches)
 // on, a worker follows the 1-, 2- and 3-cycles across it, as roessler-orbits --follow
 // does, and their maxima are drawn over the columns, stable and unstable in two colours.
-// Start reading at showrange().
+// A column's maxima may not repeat where its orbit is still on the chaos of a window's
+// long transient: for such a column under the pointer a worker solves c as --at does,
+// exponents and all, and that is what the pointer's line says. Start reading at
+// showrange().
 
 import { spread } from './core.js';
 import { $, drawband, nextframe, pixelat } from './dom.js';
-import { frame, grey, whole } from './numbers.js';
+import { frame, grey, periods as codes, viewer, whole } from './numbers.js';
 import { periodtext } from './words.js';
 import { core, dispatch, letgo, onfail, withcore } from './workers.js';
 
@@ -39,6 +42,9 @@ let pieces = []; // the strip's pieces still to hand out, in order
 let broken = false; // the workers could not start
 let branches = null; // the branches over the strip on show, rows of RGB, black off them
 let branchesasked = false; // and whether a worker has been asked for them
+let solved = []; // --at's period for a column whose maxima do not repeat, once asked for
+let wanted = -1; // the column whose period is to be solved next, or -1
+let solving = -1; // and the one a worker is solving
 
 onfail(why => {
   broken = true;
@@ -73,6 +79,24 @@ export const branchsource = {
   },
 };
 
+// The job of solving the column under the pointer, when its maxima do not repeat.
+export const solvesource = {
+  next() {
+    if (wanted < 0 || solving >= 0) return null;
+    solving = wanted;
+    wanted = -1;
+    const c = Number(cof(solving));
+    return { id: generation, k: solving, periodat: { a: viewer.a, b: viewer.b, c } };
+  },
+  heard(m, job) {
+    if (m.id !== generation || m.period === undefined) return;
+    solved[job.k] = m.period;
+    solving = -1;
+    if (hovered === job.k) hover(job.k);
+    dispatch();
+  },
+};
+
 $('branches').addEventListener('change', () => {
   $('branchkey').hidden = !$('branches').checked;
   dispatch();
@@ -93,9 +117,12 @@ export function showrange(a, b) {
   pieces = [];
   branches = null;
   branchesasked = false;
+  solved = [];
+  wanted = solving = -1;
   // a worker at a piece of the old range is let go: a new one starts at once
   letgo(source, job => job.strip !== undefined);
   letgo(branchsource, () => true);
+  letgo(solvesource, () => true);
   withcore(local => {
     // spread across the strip, so that it fills in everywhere at once
     if (filled === 0 && !pieces.length) pieces = spread(local, local.pieces());
@@ -202,9 +229,22 @@ function hover(k) {
     return;
   }
   const p = periods[k];
-  const c = cof(k);
-  out.textContent =
-    c === null ? '' : `c = ${c}: ${p === undefined ? 'not computed yet' : periodtext(p)}`; // the c a click gives
+  const c = cof(k); // the c a click gives
+  if (c === null) {
+    out.textContent = '';
+    return;
+  }
+  let says = p === undefined ? 'not computed yet' : periodtext(p);
+  if (p === codes.chaotic && solved[k] !== undefined) {
+    says = periodtext(solved[k]);
+  } else if (p === codes.chaotic) {
+    says = 'solving…';
+    if (solving !== k && wanted !== k) {
+      wanted = k;
+      dispatch();
+    }
+  }
+  out.textContent = `c = ${c}: ${says}`;
 }
 
 // Marks c on the strip.

@@ -853,6 +853,31 @@ describe('the orbit diagram under the picture', () => {
     assert.equal(marks, 2 * 9, 'the return map of a period-2 orbit is two 3×3 points');
   });
 
+  test('over a column whose maxima do not repeat the pointer says what --at solves there', async t => {
+    const page = await open(t, '?c=5.7&r=1');
+    await pictures(page, 1);
+    await strip(page, 1);
+    // 8.85125 and 16.61375 linger in chaos for longer than their columns run, before
+    // the windows' 5- and 3-cycles; 5.70125 is chaos
+    for (const [k, want] of [
+      [304, '5'],
+      [649, '3'],
+      [164, 'chaotic'],
+    ]) {
+      const c = String(columnc(2, 20, k));
+      await page.mouse.move(...(await column(page, k)));
+      await until(
+        page,
+        `the period of c = ${c} solved`,
+        () => !document.getElementById('hover').textContent.endsWith('solving…'),
+      );
+      const said = await page.$eval('#hover', e => e.textContent);
+      const row = await at(c);
+      assert.equal(row.period, want, `--at ${c}`);
+      assert.equal(said, `c = ${c}: ${periodtext(row.period)}`);
+    }
+  });
+
   test('a Shift-drag zooms into the columns it spans, and the link keeps the zoom', async t => {
     const page = await open(t, '?c=3.5&r=7');
     await pictures(page, 1);
@@ -981,7 +1006,10 @@ describe('the orbit diagram under the picture', () => {
       await page.$eval('#hover', e => e.textContent).then(t => t.replace(/: .*/, '')),
       `c = ${c}`,
     );
-    assert.match(await page.$eval('#hover', e => e.textContent), /: (period \d+|chaotic)$/);
+    assert.match(
+      await page.$eval('#hover', e => e.textContent),
+      /: (period \d+|chaotic|solving…)$/,
+    );
 
     await page.click('#whole');
     s = await strip(page, 3);
