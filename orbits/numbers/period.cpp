@@ -170,17 +170,14 @@ void tookdoubled(periodsearch *s, bool found, const cycle *cy)
 // little below -1, and its double is within the periods solved.
 bool maydouble(const cycle *cy) { return cy->m1 < -1 && cy->m1 > -1.5 && 2 * cy->p <= maxperiod; }
 
-// Starts on the cycle of twice cy's period, when cy repels because it has just doubled.
-bool justdoubled(periodsearch *s, const cycle *cy)
+// Starts on the cycle of twice cy's period, cy repelling because it has just doubled.
+void justdoubled(periodsearch *s, const cycle *cy)
 {
-    if (!maydouble(cy))
-        return false;
     double ex = s->ux - cy->x, ez = s->uz - cy->z, d = std::sqrt(ex * ex + ez * ez);
     if (!(d > 1e-12)) // the orbit has not left it yet: along x, then
         ex = 1, ez = 0, d = 1;
     s->doubled = 2 * cy->p, s->tries = 0;
     s->dx = cy->x, s->dz = cy->z, s->ex = ex / d, s->ez = ez / d;
-    return true;
 }
 
 } // namespace
@@ -193,9 +190,8 @@ void tookcycle(periodsearch *s, bool found, const cycle *cy)
         int p = s->candidates[s->next];
         s->tried[p] = true;
         s->next++;
-        if (found && !stable(cy) && maydouble(cy) && leastperiod(s->a, s->b, s->c, cy) == p &&
-            justdoubled(s, cy))
-            return;
+        if (found && !stable(cy) && maydouble(cy) && leastperiod(s->a, s->b, s->c, cy) == p)
+            return justdoubled(s, cy);
         if (!found || !stable(cy))
             return nextcandidate(s);
         s->cy = *cy;

@@ -139,22 +139,31 @@ void flush(queue *q, planework *w)
     q->n = 0, q->searching = 0, q->holding = 0;
 }
 
-// Puts p in q, and solves the periods of what waits there once q is full.
-void queued(queue *q, planework *w, const pending *p)
+// Takes the point written at the end of q into it, and solves the periods of what waits
+// there once q is full.
+void counted(queue *q, planework *w)
 {
-    q->q[q->n++] = *p;
+    const pending *p = &q->q[q->n++];
     q->searching += p->solving;
     q->holding += p->holds > 0;
     if (q->n == maxbatch || q->searching == searchbatch)
         flush(q, w);
 }
 
-// Puts pt, a point of chaos that no window took, in q.
+// Puts p in q.
+void queued(queue *q, planework *w, const pending *p)
+{
+    q->q[q->n] = *p;
+    counted(q, w);
+}
+
+// Puts pt, a point of chaos that no window took, in q: decided, with nothing to search.
 void released(queue *q, planework *w, const planepoint *pt)
 {
-    pending p{};
-    p.pt = *pt, p.s.decided = true;
-    queued(q, w, &p);
+    pending *p = &q->q[q->n];
+    p->pt = *pt, p->solving = false, p->holds = 0, p->again = false;
+    p->s.decided = true;
+    counted(q, w);
 }
 
 // Stores the maxima kept of ch's point in xm, oldest first, and returns how many.
