@@ -49,7 +49,7 @@ __attribute__((always_inline)) inline void runlanes(typename J<V, K>::work *w)
 {
     using kind = J<V, K>;
     constexpr int W = width<V>, L = K * W;
-    static thread_local typename kind::lanes b;
+    typename kind::lanes &b = *threadown<typename kind::lanes>();
     kind::open(&b, w);
     long now = 0, due = LONG_MAX; // due: the earliest deadline, or before it
     int busy = 0;

@@ -1,6 +1,8 @@
 #pragma once
 // Work on threads: each thread gets its own piece of the work and owns what it writes.
 
+#include <memory>
+
 constexpr int maxthreads = 64; // the most threads any work runs on
 
 // Returns how many processors this process may run on, 1...maxthreads: those of its
@@ -27,3 +29,15 @@ bool stopping();
 // never returns. Without it, the calling thread runs the work of each thread that did not
 // start, after its own, and the results are the same.
 void onthreadfailure(void (*fail)(const char *why));
+
+// Returns this thread's own T, value-initialised on the thread's first call and freed when
+// the thread ends. For a large buffer that stays with a thread between calls: as a
+// thread_local it would sit in the static block that every thread, the first included,
+// clears in full when it starts, whatever work it then runs.
+template <class T> T *threadown()
+{
+    static thread_local std::unique_ptr<T> own;
+    if (!own)
+        own.reset(new T());
+    return own.get();
+}

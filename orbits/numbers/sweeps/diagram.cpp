@@ -9,6 +9,7 @@
 
 #include "orbits/numbers/sweeps/diagram.h"
 
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -56,7 +57,7 @@ struct queue {
 // when the orbit has left, and else as solveperiod would have them.
 void flush(queue *q, diagramwork *w)
 {
-    static thread_local periodsearch s[maxbatch];
+    periodsearch *s = threadown<std::array<periodsearch, maxbatch>>()->data();
     for (int i = 0; i < q->n; i++) {
         pending *p = &q->q[i];
         column *col = &p->col;

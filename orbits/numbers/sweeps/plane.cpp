@@ -10,6 +10,7 @@
 
 #include "orbits/numbers/sweeps/plane.h"
 
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -90,7 +91,7 @@ struct queue {
 // (windows.h).
 void flush(queue *q, planework *w)
 {
-    static thread_local periodsearch s[maxbatch];
+    periodsearch *s = threadown<std::array<periodsearch, maxbatch>>()->data();
     for (int i = 0; i < q->n; i++)
         s[i] = q->q[i].s;
     solveperiods(s, q->n, 1);
