@@ -160,10 +160,54 @@ bool nearestcycle(double a, double b, double c, int p, double x, double y, doubl
     return false;
 }
 
+namespace {
+
+constexpr double earlysettle = 100; // model time after which a start may be taken early
+constexpr int earlyreturns = 8;     // cycles of p returns that must show the orbit drawn in
+
+// Whether the orbit o, settled for earlysettle, is being drawn into a stable p-cycle, which
+// it stores in *cy: Newton's method from the orbit's next return finds one of least period
+// p, and at each of the next earlyreturns times round the orbit is nearer its point by the
+// factor |m1| that the cycle's linear pull gives, to a tenth of it, or it is on the point
+// to round-off. An orbit that close keeps to the cycle, so the cycle is the one it would
+// be found on after firstsettle, and the rest of the settling can be left out.
+bool drawnin(const orbit *o, int p, cycle *cy)
+{
+    double a = o->a, b = o->b, c = o->c, x, z;
+    if (!tosection(a, b, c, o->x, o->y, o->z, &x, &z) || !findcycle(a, b, c, p, x, z, cy) ||
+        !stable(cy) || leastperiod(a, b, c, cy) != p)
+        return false;
+    double scale = 1 + std::fabs(cy->x) + std::fabs(cy->z), rate = std::fabs(cy->m1);
+    double d = std::fabs(x - cy->x) + std::fabs(z - cy->z);
+    if (!(d < 0.1 * scale))
+        return false;
+    for (int k = 0; k < earlyreturns && d > 1e-12 * scale; k++) {
+        for (int i = 0; i < p; i++)
+            if (!tosection(a, b, c, x, -z, z, &x, &z))
+                return false;
+        double next = std::fabs(x - cy->x) + std::fabs(z - cy->z);
+        if (!(next < 1e-12 * scale || std::fabs(next - rate * d) < 0.1 * rate * d))
+            return false;
+        d = next;
+    }
+    return true;
+}
+
+} // namespace
+
 bool settledcycle(double a, double b, double c, int p, cycle *cy, bool *escapes)
 {
-    orbit o = settledorbit(a, b, c);
+    // an orbit drawn into a stable p-cycle early needs no more settling; any other settles
+    // on for the whole of firstsettle, its steps the same as in one run
+    orbit o = settledorbit(a, b, c, earlysettle);
     bool out = escaped(o.x, o.y, o.z);
+    if (!out && drawnin(&o, p, cy)) {
+        if (escapes)
+            *escapes = false;
+        return true;
+    }
+    settle(&o, firstsettle - earlysettle);
+    out = escaped(o.x, o.y, o.z);
     if (escapes)
         *escapes = out;
     return !out && nearestcycle(a, b, c, p, o.x, o.y, o.z, cy);

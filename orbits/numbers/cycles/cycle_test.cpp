@@ -77,3 +77,49 @@ TEST(Cycle, LeastPeriod)
     ASSERT_TRUE(nearestcycle(a0, b0, 5.7, 2, o.x, o.y, o.z, &cy));
     EXPECT_EQ(leastperiod(a0, b0, 5.7, &cy), 2);
 }
+
+// The cycle a branch starts from: an orbit drawn early into a stable cycle gives that cycle
+// at once, the same one (to round-off, at one of its points) that the whole settling and
+// the nearest returns find; any other gives what they give, bit for bit.
+TEST(Cycle, SettledCycleEarlyOrNot)
+{
+    struct {
+        double c;
+        int p;
+        bool found;
+    } cases[] = {
+        {2.5, 1, true},    // strongly stable: early
+        {3.5, 2, true},    // early, one of two points
+        {3.9, 4, true},    // early, one of four
+        {5.25, 3, true},   // the window's cycle
+        {2.8324, 1, true}, // at the doubling, |m1| = 0.9998: drawn in too slowly
+        {5.7, 1, true},    // in the chaos: unstable, the nearest returns'
+        {5.7, 3, true},    // likewise
+        {2.5, 2, false},   // the 1-cycle attracts: no 2-cycle near the orbit
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(testing::Message() << "c " << k.c << " p " << k.p);
+        orbit o = settled(k.c);
+        cycle full, got;
+        bool any = nearestcycle(a0, b0, k.c, k.p, o.x, o.y, o.z, &full);
+        ASSERT_EQ(settledcycle(a0, b0, k.c, k.p, &got), k.found);
+        ASSERT_EQ(any, k.found);
+        if (!any)
+            continue;
+        // Newton's method from elsewhere, and at another point for p > 1, whose return's
+        // crossing is interpolated apart from the first's
+        EXPECT_NEAR(got.time, full.time, 1e-10 * full.time);
+        EXPECT_NEAR(got.m1, full.m1, 1e-8);
+        if (!stable(&full)) {
+            EXPECT_EQ((got.x == full.x && got.z == full.z && got.time == full.time), true);
+            continue;
+        }
+        double x = full.x, z = full.z, j[2][2], nearest = INFINITY;
+        returned r;
+        for (int i = 0; i < k.p; i++) {
+            nearest = std::fmin(nearest, std::fabs(got.x - x) + std::fabs(got.z - z));
+            ASSERT_TRUE(returnmap(a0, b0, k.c, 1, x, z, &x, &z, j, &r));
+        }
+        EXPECT_LT(nearest, 1e-9);
+    }
+}
