@@ -241,22 +241,38 @@ void follow(double a, double b, double c, const cycle *cy, char along, double to
 
 bool nearestof(double a, double b, double c, const cycle *cy, int mu, bifurcation *bf)
 {
-    bool any = false;
-    for (double to : {cmax, cmin}) {
-        if (any) // no further than the one found
-            to = std::fmax(to, 2 * c - bf->c);
-        if (to == c)
-            continue;
-        branch br;
-        follow(a, b, c, cy, 'c', to, mu, &br);
-        for (const bifurcation &f : br.bifurcations)
-            if (f.mu == mu && f.p == (mu < 0 ? 2 : 1) * cy->p && // not where it was born
-                (!any || std::fabs(f.c - c) < std::fabs(bf->c - c))) {
-                *bf = f, any = true;
-                break;
+    // Each way out to a reach that doubles, not to the range's end: a bifurcation found
+    // within it is nearer than any beyond, and the other way need go no further than it.
+    // A way whose branch stops short of its reach (lost, or at the first bifurcation) has
+    // told all it can.
+    bool done[2] = {false, false};
+    for (double reach = 0.5;; reach *= 2) {
+        bool any = false;
+        for (int way = 0; way < 2; way++) {
+            double end = way == 0 ? cmax : cmin, dir = way == 0 ? 1 : -1;
+            double far = any ? std::fabs(bf->c - c) : reach;
+            if (done[way] || far == 0)
+                continue;
+            double to = std::fabs(end - c) <= far ? end : c + dir * far;
+            if (to == c) {
+                done[way] = true;
+                continue;
             }
+            branch br;
+            follow(a, b, c, cy, 'c', to, mu, &br);
+            for (const bifurcation &f : br.bifurcations)
+                if (f.mu == mu && f.p == (mu < 0 ? 2 : 1) * cy->p && // not where it was born
+                    (!any || std::fabs(f.c - c) < std::fabs(bf->c - c))) {
+                    *bf = f, any = true;
+                    break;
+                }
+            done[way] = done[way] || to == end || br.why != stop::reached;
+        }
+        if (any)
+            return true;
+        if (done[0] && done[1])
+            return false;
     }
-    return any;
 }
 
 bool stoppedat(const branch *br, char along, double *v)
