@@ -935,9 +935,9 @@ class Errors(unittest.TestCase):
         (F + ["--follow", "3", "--mark", ",".join(["3"] * 1001)], "--mark: more than 1000 values"),
         (
             F + ["--follow", "3", "--step-max", "0"],
-            "--step-max: '0' is not a step from 1e-06 to 0.5",
+            "--step-max: '0' is not a step from 1e-06 to 2",
         ),
-        (F + ["--follow", "3", "--step-max", "0.6"], "--step-max: '0.6' is not a step"),
+        (F + ["--follow", "3", "--step-max", "2.5"], "--step-max: '2.5' is not a step"),
         (F + ["--follow", "3", "--step-max", "nan"], "--step-max: 'nan' is not a step"),
         (F + ["--follow", "3", "--digits", "18"], "--digits: '18' is not a count from 1 to 17"),
         (F + ["--digits", "5"], "--cycle takes no diagram options but --csv"),

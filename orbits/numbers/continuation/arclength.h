@@ -8,9 +8,9 @@
 
 #include "orbits/numbers/cycles/cycle.h"
 
-constexpr int maxsteps = 5000;      // the most steps a branch or a curve (each way) takes
-constexpr double largeststep = 0.5; // of any step, in (x, z, parameters)
-constexpr double stepleast = 1e-6;  // the least cap on it that may be asked for
+constexpr int maxsteps = 5000;     // the most steps a branch or a curve (each way) takes
+constexpr double largeststep = 2;  // of any step, in (x, z, parameters)
+constexpr double stepleast = 1e-6; // the least cap on it that may be asked for
 
 // Why a branch or a curve stopped.
 enum class stop {
