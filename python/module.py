@@ -213,10 +213,11 @@ Bifurcation = _result(
         "a": "The a where it lies.",
         "b": "The b where it lies.",
         "kind": "'fold' (a multiplier passes 1), 'doubling' (one passes -1), 'grazing', or on a"
-        " curve 'cusp' or 'turn'.",
+        " curve 'cusp', 'turn' or 'degenerate-doubling' (the cubic coefficient of the"
+        " doubling's normal form passes 0).",
         "period": "For a fold the cycle's period; for a doubling the period of the cycle born"
         " there, twice the branch's; for a grazing the cycle's new count of maxima of x; for a"
-        " cusp or a turn the fold's or the doubling's.",
+        " cusp, a turn or a degenerate doubling the fold's or the doubling's.",
         "branch": "The branch it lies on: its index in the Branch's stops, 0 the first.",
     },
 )

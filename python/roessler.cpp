@@ -566,15 +566,6 @@ const char *stopword(stop why)
     return "";
 }
 
-const char *kindword(int mu)
-{
-    return mu == cuspkind   ? "cusp"
-           : mu == turnkind ? "turn"
-           : mu > 0         ? "fold"
-           : mu < 0         ? "doubling"
-                            : "grazing";
-}
-
 // A branch, or a cascade of them, from its cycle.
 struct followwork {
     double a, b, c, to;

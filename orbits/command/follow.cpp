@@ -147,11 +147,7 @@ static void writepoint(FILE *f, const branchpoint *pt, int index)
 static void writebifurcations(FILE *out, const std::vector<bifurcation> &bs, int index)
 {
     for (const bifurcation &bf : bs) {
-        const char *kind = bf.mu == cuspkind   ? "cusp"
-                           : bf.mu == turnkind ? "turn"
-                           : bf.mu > 0         ? "fold"
-                           : bf.mu < 0         ? "doubling"
-                                               : "grazing";
+        const char *kind = kindword(bf.mu);
         for (double v : {bf.c, bf.a, bf.b})
             number(out, "%.8f", v), fputc(',', out);
         fprintf(out, "%s,%d", kind, bf.p);
@@ -272,7 +268,8 @@ static void followrows(const options *o)
 }
 
 // --curve: the bifurcation's curve in the plane, one row a point, to o->csv or stdout; its
-// cusps and turns, where it has any, to stderr (to stdout when the rows go to a file).
+// cusps, turns and degenerate doublings, where it has any, to stderr (to stdout when the
+// rows go to a file).
 static void curverows(const options *o)
 {
     int p = o->p, mu = o->curve == 'd' ? -1 : 1;

@@ -196,7 +196,8 @@ const optionrow optiontable[] = {
          "with --cycle P --at C --plane a|b: the curve in the plane of c and a (or b) of the "
          "doubling, or the fold, of that cycle's branch nearest C in c, from --bottom to --top, "
          "as c,a,b,time; where it has any, its points of kind cusp (a fold curve's tangent in "
-         "the plane through 0) and turn (its c turning back) as c,a,b,kind,period after"),
+         "the plane through 0), turn (its c turning back) and degenerate-doubling (a doubling "
+         "curve's normal form's cubic coefficient through 0) as c,a,b,kind,period after"),
     value("from", "A", bothforms, &options::from, 'c',
           "the orbit diagram from c = A, %g to %g (default %g; the plane's %g)", {clow, planefrom}),
     value("to", "B", bothforms | chaosform, &options::to, 'c',

@@ -613,6 +613,22 @@ class Turn(unittest.TestCase):
         self.assertEqual(p.returncode, 0, said(p))
         self.assertEqual(len(p.stderr.splitlines()), 2, said(p))
 
+    def test_no_degenerate_doubling_on_the_first_doubling_curves(self):
+        # the normal form's coefficient stays above 0 along them (SciPy's flow agrees at the
+        # 1-cycle's first doubling, orbits_tests' Family.CoefficientOfTheFirstDoublings): only
+        # their turns are reported, each of the 2-cycle's in a and in b once
+        for cycle, at, turns in (("1", "2.5", (0, 1)), ("2", "3.5", (1, 1))):
+            for plane, n in zip("ab", turns):
+                with self.subTest(cycle=cycle, plane=plane):
+                    p = run(
+                        ["--curve", "doubling", "--cycle", cycle, "--at", at, "--plane", plane]
+                        + ["--bottom", "0.01", "--top", "0.5"]
+                    )
+                    self.assertEqual(p.returncode, 0, said(p))
+                    special = p.stderr.splitlines()[:-2]  # then a line for each end
+                    bifs = table("\n".join(special), BIFURCATIONS) if special else []
+                    self.assertEqual([b["kind"] for b in bifs], ["turn"] * n, said(p))
+
 
 LEFT, TOP, AREAW, AREAH = 60, 30, 640, 530  # the diagram's plot area, 60...699 by 30...559
 LEGEND = (LEFT, TOP, LEFT + 84, TOP + 36)  # the branch's legend lies within this box

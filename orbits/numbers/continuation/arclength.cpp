@@ -27,6 +27,7 @@ bool evaluate(const equations *s, const double *u, evaluated *v)
     for (int l = 0; l < s->n - 2; l++)
         q[s->k[l]] = u[2 + l];
     mapped m{};
+    *v = evaluated{};
     if (!s->mu) {
         if (!returnin(q, s->p, u[0], u[1], s->k, &m, s->skip))
             return false;
@@ -51,7 +52,14 @@ bool evaluate(const equations *s, const double *u, evaluated *v)
             v->df[2][d] = dj[0][0] * (j[1][1] - mu) + (j[0][0] - mu) * dj[1][1] -
                           dj[0][1] * j[1][0] - j[0][1] * dj[1][0];
         }
+        for (int d = 0; d < 2; d++)
+            for (int i = 0; i < 2; i++)
+                for (int k = 0; k < 2; k++)
+                    v->dj[d][i][k] = bs[d].j[i][k];
     }
+    for (int i = 0; i < 2; i++)
+        for (int k = 0; k < 2; k++)
+            v->j[i][k] = m.j[i][k];
     v->f[0] = m.x - u[0], v->f[1] = m.z - u[1];
     // the multipliers as newtonstep has them: the trace, and the product from the divergence
     double tr = m.j[0][0] + m.j[1][1], logm = (q[0] - q[2]) * m.r.time + m.r.xintegral;
@@ -197,6 +205,12 @@ solution solutionof(const equations *s, const double *u, const double *t, const 
     for (int j = 0; j < s->n; j++)
         nd.u[j] = u[j], nd.t[j] = t[j];
     nd.tr = v->tr, nd.product = v->product, nd.cy = v->cy;
+    for (int i = 0; i < 2; i++)
+        for (int k = 0; k < 2; k++) {
+            nd.j[i][k] = v->j[i][k];
+            for (int d = 0; d < 2; d++)
+                nd.dj[d][i][k] = v->dj[d][i][k];
+        }
     nd.prior = v->prior, nd.at = v->at;
     return nd;
 }

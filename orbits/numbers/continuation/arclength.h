@@ -41,15 +41,18 @@ struct evaluated {
     double f[3];
     double df[3][4];
     double tr, product; // of the map's Jacobian: its trace; its determinant, from the divergence
+    double j[2][2];     // that Jacobian
+    double dj[2][2][2]; // with det(J - mu I): its derivatives in x and in z (else 0)
     cycle cy;           // its p the crossings up to the return
     long prior, at;     // the steps of the crossing before the return's, or -1, and of the return's
 };
 
-// One solution on the way: the unknowns, the tangent there, the cycle and its trace and
-// determinant.
+// One solution on the way: the unknowns, the tangent there, the cycle, its Jacobian's trace
+// and determinant, and the Jacobian with its derivatives.
 struct solution {
     double u[4], t[4];
     double tr, product;
+    double j[2][2], dj[2][2][2];
     cycle cy;
     long prior, at;
 };

@@ -9,6 +9,7 @@
 
 #include "app/params.h"
 #include "orbits/numbers/continuation/arclength.h"
+#include "orbits/numbers/continuation/normalform.h"
 #include "orbits/numbers/lanes/threads.h"
 #include "orbits/numbers/orbit/orbit.h"
 #include "orbits/numbers/orbit/section.h"
@@ -205,6 +206,16 @@ void askof(walker *w, const stepping *how)
 
 } // namespace
 
+const char *kindword(int mu)
+{
+    return mu == cuspkind         ? "cusp"
+           : mu == turnkind       ? "turn"
+           : mu == degeneratekind ? "degenerate-doubling"
+           : mu > 0               ? "fold"
+           : mu < 0               ? "doubling"
+                                  : "grazing";
+}
+
 void rangeof(char along, double *lo, double *hi)
 {
     *lo = along == 'c' ? cmin : abmin;
@@ -291,17 +302,53 @@ bool stoppedat(const branch *br, char along, double *v)
 
 namespace {
 
-// What a curve's walk keeps: its equations and the points of codimension two it passes.
+// What a curve's walk keeps: its equations, the points of codimension two it passes, and on
+// a doubling curve the normal form's coefficient at its last point (known once computed).
 struct curving {
     const equations *s;
     std::vector<bifurcation> *found;
+    bool known;
+    double coefficient;
 };
 
-// Stores in *value the part along dir (in c and the plane's parameter) of the curve's
-// tangent at its point on the plane normal to the chord from a to b, theta of the way, and
-// that point in u; false when Newton's method finds none there.
-bool alongat(const curving *f, const solution *a, const solution *b, double theta,
-             const double dir[2], double *value, double u[4])
+// A quantity along a curve at its point u, where the equations are *v: the part along dir
+// (in c and the plane's parameter) of its tangent t there, or its doubling's coefficient.
+// False when it cannot be had.
+using quantity = bool (*)(const curving *f, const double u[4], const evaluated *v,
+                          const double t[4], const double dir[2], double *value);
+
+bool tangentpart(const curving *, const double *, const evaluated *, const double t[4],
+                 const double dir[2], double *value)
+{
+    *value = t[2] * dir[0] + t[3] * dir[1];
+    return true;
+}
+
+bool coefficientof(const curving *f, const double u[4], const evaluated *v, const double *,
+                   const double *, double *value)
+{
+    double q[3] = {f->s->q[0], f->s->q[1], f->s->q[2]};
+    q[2] = u[2], q[f->s->k[1]] = u[3];
+    return doublingcoefficient(q, f->s->p, u[0], u[1], v->j, v->dj, f->s->skip, value);
+}
+
+// The coefficient at a solution of the walk.
+bool coefficientat(const curving *f, const solution *nd, double *value)
+{
+    evaluated v{};
+    for (int i = 0; i < 2; i++)
+        for (int k = 0; k < 2; k++) {
+            v.j[i][k] = nd->j[i][k];
+            for (int d = 0; d < 2; d++)
+                v.dj[d][i][k] = nd->dj[d][i][k];
+        }
+    return coefficientof(f, nd->u, &v, nd->t, nullptr, value);
+}
+
+// Stores in *value the quantity at the curve's point on the plane normal to the chord from
+// a to b, theta of the way, and that point in u; false when Newton's method finds none there.
+bool quantityat(const curving *f, quantity of, const solution *a, const solution *b, double theta,
+                const double dir[2], double *value, double u[4])
 {
     double chord[4], at[4], t[4];
     for (int i = 0; i < 4; i++)
@@ -309,20 +356,18 @@ bool alongat(const curving *f, const solution *a, const solution *b, double thet
     evaluated v;
     if (correct(f->s, u, -1, chord, at, &v) < 0 || !tangentof(f->s, &v, a->t, t))
         return false;
-    *value = t[2] * dir[0] + t[3] * dir[1];
-    return true;
+    return of(f, u, &v, t, dir, value);
 }
 
-// Locates where the part along dir of the curve's tangent passes 0 between its solutions a
-// and b by regula falsi (Illinois, as alongbranch), and stores it in *bf as kind.
-bool codimtwo(const curving *f, const solution *a, const solution *b, const double dir[2], int kind,
-              bifurcation *bf)
+// Locates where the quantity, vlo at the curve's solution a and vhi at b, passes 0 between
+// them by regula falsi (Illinois, as alongbranch), and stores it in *bf as kind.
+bool codimtwo(const curving *f, quantity of, const solution *a, const solution *b, double vlo,
+              double vhi, const double dir[2], int kind, bifurcation *bf)
 {
-    double lo = 0, hi = 1, vlo = a->t[2] * dir[0] + a->t[3] * dir[1];
-    double vhi = b->t[2] * dir[0] + b->t[3] * dir[1], u[4], last = a->u[2] + a->u[3];
+    double lo = 0, hi = 1, u[4], last = a->u[2] + a->u[3];
     for (int it = 0, kept = 0; it < 60; it++) {
         double theta = (lo * vhi - hi * vlo) / (vhi - vlo), v;
-        if (!alongat(f, a, b, theta, dir, &v, u))
+        if (!quantityat(f, of, a, b, theta, dir, &v, u))
             return false;
         if ((v > 0) == (vlo > 0)) {
             lo = theta, vlo = v;
@@ -349,7 +394,8 @@ bool codimtwo(const curving *f, const solution *a, const solution *b, const doub
 }
 
 // A cusp, where the curve's tangent in the plane of c and its parameter goes through 0 and
-// back (only a fold curve has one), and a turn, where its c does.
+// back (only a fold curve has one), and a turn, where its c does; on a doubling curve, a
+// degenerate doubling, where the normal form's coefficient does.
 bool tookcurve(void *arg, const solution *before, const solution *now)
 {
     auto f = static_cast<curving *>(arg);
@@ -357,12 +403,23 @@ bool tookcurve(void *arg, const solution *before, const solution *now)
         return false;
     bifurcation bf;
     const double inc[2] = {1, 0}, back[2] = {before->t[2], before->t[3]};
-    if (f->s->mu > 0 && before->t[2] * now->t[2] + before->t[3] * now->t[3] < 0) {
-        if (codimtwo(f, before, now, back, cuspkind, &bf))
+    double vb = before->t[2] * back[0] + before->t[3] * back[1];
+    double vn = now->t[2] * back[0] + now->t[3] * back[1];
+    if (f->s->mu > 0 && vn < 0) {
+        if (codimtwo(f, tangentpart, before, now, vb, vn, back, cuspkind, &bf))
             f->found->push_back(bf);
     } else if ((before->t[2] > 0) != (now->t[2] > 0) &&
-               codimtwo(f, before, now, inc, turnkind, &bf))
+               codimtwo(f, tangentpart, before, now, before->t[2], now->t[2], inc, turnkind, &bf))
         f->found->push_back(bf);
+    if (f->s->mu < 0) {
+        double cb = f->coefficient, cn;
+        f->known = f->known || coefficientat(f, before, &cb);
+        bool got = coefficientat(f, now, &cn);
+        if (f->known && got && (cb > 0) != (cn > 0) &&
+            codimtwo(f, coefficientof, before, now, cb, cn, inc, degeneratekind, &bf))
+            f->found->push_back(bf);
+        f->known = got, f->coefficient = cn;
+    }
     return true;
 }
 
@@ -375,7 +432,7 @@ void curve(const bifurcation *at, char plane, double bottom, double top,
     walker w{};
     askof(&w, how);
     std::vector<bifurcation> none;
-    curving cv{&w.s, found ? found : &none};
+    curving cv{&w.s, found ? found : &none, false, 0};
     cv.found->clear();
     int p = at->mu < 0 ? at->p / 2 : at->p;
     w.s = equations{{at->a, at->b, at->c}, p, {2, indexof(plane)}, 4, at->mu, 0};
@@ -398,6 +455,7 @@ void curve(const bifurcation *at, char plane, double bottom, double top,
             why[side] = stop::reached, half[side].push_back(solutionof(&w.s, u, u, &v));
             continue;
         }
+        cv.known = false; // each half from the start again
         why[side] = walk(&w, u, &v, &half[side]);
     }
     auto add = [&](const solution &nd) {

@@ -20,16 +20,21 @@ struct branchpoint {
 // through +1), the cycle itself of period p; mu = -1, a period doubling (through -1), the
 // cycle born there of period p = twice the branch's; mu = 0, a grazing, where an extremum
 // of x' on the cycle passes 0 and its count of maxima of x becomes p; on a curve, mu =
-// cuspkind or turnkind (below), p the fold's or the doubling's. x, z: the branch's cycle
-// there.
+// cuspkind, turnkind or degeneratekind (below), p the fold's or the doubling's. x, z: the branch's
+// cycle there.
 struct bifurcation {
     double a, b, c;
     int mu, p;
     double x, z;
 };
 
-constexpr int cuspkind = 2; // a bifurcation's mu for a cusp of a fold curve
-constexpr int turnkind = 3; // and for where a curve turns back in c
+constexpr int cuspkind = 2;       // a bifurcation's mu for a cusp of a fold curve
+constexpr int turnkind = 3;       // and for where a curve turns back in c
+constexpr int degeneratekind = 4; // and for a degenerate doubling on a doubling curve
+
+// Returns the word for a bifurcation's mu: "fold", "doubling", "grazing", "cusp", "turn"
+// or "degenerate-doubling".
+const char *kindword(int mu);
 
 // A branch of one cycle.
 struct branch {
@@ -84,8 +89,10 @@ struct curvepoint {
 // does not correct to a bifurcation. how, when given, marks values of plane and caps the
 // step; found, when given, takes the points it passes where its tangent in the plane is
 // special, each solved to round-off: on a fold curve a cusp (kind cuspkind), where that
-// tangent goes through 0 and back, and on any curve a turn (turnkind), where its c does,
-// the two halves of the curve in their order of the way there from at.
+// tangent goes through 0 and back, on any curve a turn (turnkind), where its c does, and on
+// a doubling curve a degenerate doubling (degeneratekind), where the cubic coefficient of
+// its normal form (orbits/numbers/continuation/normalform.h) does, the two halves of the
+// curve in their order of the way there from at.
 void curve(const bifurcation *at, char plane, double bottom, double top,
            std::vector<curvepoint> *points, stop why[2], const stepping *how = nullptr,
            std::vector<bifurcation> *found = nullptr);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "orbits/numbers/continuation/family.h"
+#include "orbits/numbers/continuation/normalform.h"
 #include "orbits/numbers/lanes/simdtest.h"
 #include "orbits/numbers/orbit/orbit.h"
 #include "orbits/numbers/sweeps/doubling.h"
@@ -314,5 +315,82 @@ TEST(Curve, DoublingInThePlane)
         orbit o = settledorbit(q.a, q.b, q.c - 0.05);
         EXPECT_NEAR(q.c, doubling(q.a, q.b, q.c - 0.05, 1, o.x, o.y, o.z, 0.1), 1e-7);
         EXPECT_EQ(q.b, b0);
+    }
+}
+
+// The return's derivatives along one direction up to the third, exact for the stepped map:
+// its value returnmap's own, bit for bit, and each derivative against central differences
+// of returnmap along that direction, one and two steps of eps either side. The differences
+// span crossings in several steps, each found on its own cubic, whose third derivative in
+// time is the step's own: the third derivative they see agrees to about h, not to eps^2.
+TEST(Family, ThirdDerivativesAlongADirection)
+{
+    for (double eps : {2.5e-3})
+        for (int p : {1, 2}) {
+            SCOPED_TRACE(p);
+            cycle cy{};
+            cy.x = 5.2637786147;
+            cy.z = 0.99825366;
+            if (p == 2)
+                continue;
+            double q[3] = {a0, b0, 2.8324450292}, w[2] = {0.86964348, 0.49368028}, x, z, j[2][2];
+            returned r;
+            mapped m;
+            jet g;
+            ASSERT_TRUE(returnjet(q, p, cy.x, cy.z, w, &m, &g));
+            ASSERT_TRUE(returnmap(q[0], q[1], q[2], p, cy.x, cy.z, &x, &z, j, &r));
+            EXPECT_EQ(m.x, x);
+            EXPECT_EQ(m.z, z);
+            double f[5][2]; // the map at s = -2, -1, 0, 1, 2 steps of eps along w
+            for (int k = 0; k < 5; k++) {
+                double s = (k - 2) * eps;
+                ASSERT_TRUE(returnmap(q[0], q[1], q[2], p, cy.x + s * w[0], cy.z + s * w[1],
+                                      &f[k][0], &f[k][1], j, &r));
+            }
+            for (int i = 0; i < 2; i++) {
+                double d1 = (f[3][i] - f[1][i]) / (2 * eps);
+                double d2 = (f[3][i] - 2 * f[2][i] + f[1][i]) / (eps * eps);
+                double d3 = (f[4][i] - 2 * f[3][i] + 2 * f[1][i] - f[0][i]) / (2 * eps * eps * eps);
+                EXPECT_NEAR(g.d1[i], d1, 1e-4 * (1 + std::fabs(d1)));
+                EXPECT_NEAR(g.d2[i], d2, 1e-3 * (1 + std::fabs(d2)));
+                EXPECT_NEAR(g.d3[i], d3, 1e-2 * (1 + std::fabs(d3)));
+                printf("d2 %.9g fd %.9g   d3 %.9g fd %.9g\n", g.d2[i], d2, g.d3[i], d3);
+            }
+        }
+}
+
+// The normal form of the 1-cycle's first doubling, at c = 2.8324450: supercritical, the
+// doubled cycle born stable, with the coefficient that SciPy's finite differences of the
+// flow's own return map give (0.287008, extrapolated from steps of 0.02, 0.01 and 0.005 in
+// the critical direction), to the 0.1% by which the third derivative of a crossing found
+// on the step's cubic differs from the flow's; and along the 2-cycle's, the same sign at
+// either of its points.
+TEST(Family, CoefficientOfTheFirstDoublings)
+{
+    for (double c : {2.5, 3.5}) {
+        SCOPED_TRACE(c);
+        int p = c < 3 ? 1 : 2;
+        cycle cy = startof(a0, b0, c, p);
+        bifurcation bf;
+        ASSERT_TRUE(nearestof(a0, b0, c, &cy, -1, &bf));
+        double q[3] = {a0, b0, bf.c}, x = bf.x, z = bf.z, got[2];
+        for (int k = 0; k < p; k++) {
+            double j[2][2], dj[2][2][2], w[2][5] = {{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}}, fx, fz;
+            returned r;
+            ASSERT_TRUE(returnmap(q[0], q[1], q[2], p, x, z, &fx, &fz, j, &r));
+            for (int d = 0; d < 2; d++) {
+                mapped m;
+                bent b;
+                ASSERT_TRUE(returnbent(q, p, x, z, w[d], &m, &b));
+                for (int i = 0; i < 4; i++)
+                    dj[d][i / 2][i % 2] = b.j[i / 2][i % 2];
+            }
+            ASSERT_TRUE(doublingcoefficient(q, p, x, z, j, dj, 0, &got[k]));
+            ASSERT_TRUE(returnmap(q[0], q[1], q[2], 1, x, z, &x, &z, j, &r)); // the next point
+        }
+        if (p == 1)
+            EXPECT_NEAR(got[0], 0.287008, 2e-3 * 0.287008);
+        else
+            EXPECT_TRUE(got[0] > 0 && got[1] > 0) << got[0] << " " << got[1];
     }
 }

@@ -233,3 +233,46 @@ bool returnbents(const double q[3], int p, double x, double z, int n, const doub
 #endif
     return bentssse2(q, p, x, z, n, w, m, b, skip);
 }
+
+namespace {
+
+// A value with its derivatives along one direction to the third: a dual of duals of duals,
+// each of its three infinitesimals along that direction, so that the coefficient of their
+// product is the third derivative. No vectors: one copy serves every instruction set.
+using first = dual<double, double>;
+using second = dual<first, first>;
+using third = dual<second, second>;
+
+// The value v moving at the rate dw along the direction.
+third along(double v, double dw)
+{
+    first a{v, dw}, b{dw, 0};
+    return third{second{a, b}, second{b, first{0, 0}}};
+}
+
+} // namespace
+
+bool returnjet(const double q[3], int p, double x, double z, const double w[2], mapped *m, jet *g,
+               long skip)
+{
+    third qq[3];
+    for (int i = 0; i < 3; i++)
+        qq[i] = along(q[i], 0);
+    third dx = along(x, w[0]), dy = along(-z, -w[1]), dz = along(z, w[1]), ex, ez;
+    if (!tocrossing<true>(qq[0], qq[1], qq[2], p, dx, dy, dz, &ex, &ez, &m->r, skip, &m->count,
+                          &m->prior))
+        return false;
+    m->x = ex.v.v.v, m->z = ez.v.v.v;
+    for (int i = 0; i < 2; i++)
+        for (int k = 0; k < 2; k++)
+            m->j[i][k] = 0;
+    for (int i = 0; i < 3; i++)
+        m->dq[0][i] = m->dq[1][i] = 0;
+    const third *e[2] = {&ex, &ez};
+    for (int i = 0; i < 2; i++) {
+        g->d1[i] = e[i]->v.v.d;
+        g->d2[i] = e[i]->v.d.d;
+        g->d3[i] = e[i]->d.d.d;
+    }
+    return true;
+}

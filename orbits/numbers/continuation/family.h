@@ -40,3 +40,15 @@ bool returnbent(const double q[3], int p, double x, double z, const double w[5],
 // b[0...n-1]: the same numbers, bit for bit, as n calls of it, in one run of the orbit.
 bool returnbents(const double q[3], int p, double x, double z, int n, const double w[][5],
                  mapped *m, bent *b, long skip = 0);
+
+// The derivatives of the return up to the third along one direction w = (dx, dz) of the
+// section point, the parameters fixed: D P w, D^2 P (w, w) and D^3 P (w, w, w), each in
+// (x, z), for a doubling's normal form.
+struct jet {
+    double d1[2], d2[2], d3[2];
+};
+
+// Stores in *m the p-th return of (x, z) for q (its Jacobian and dq left 0) and in *g its
+// derivatives along w; false, and skip, as returnin.
+bool returnjet(const double q[3], int p, double x, double z, const double w[2], mapped *m, jet *g,
+               long skip = 0);

@@ -123,12 +123,17 @@ template <class T, class D> inline dual<T, D> constantlike(const dual<T, D> &lik
     return dual<T, D>{constantlike(like.v, v), D{}};
 }
 
-// Whether T is a dual of duals: it carries second derivatives.
-template <class T> struct secondorder {
-    static constexpr bool value = false;
+// Sets the value at the bottom of v to 0, its derivatives kept.
+inline void clearprimal(double *v) { *v = 0; }
+template <class T, class D> inline void clearprimal(dual<T, D> *v) { clearprimal(&v->v); }
+
+// How deep the duals of T go: 0 for a number, 1 for a dual of numbers (first derivatives),
+// 2 for a dual of duals (second derivatives), and so on.
+template <class T> struct depthof {
+    static constexpr int value = 0;
 };
-template <class T, class D> struct secondorder<dual<T, D>> {
-    static constexpr bool value = isdual<T>::value;
+template <class T, class D> struct depthof<dual<T, D>> {
+    static constexpr int value = 1 + depthof<T>::value;
 };
 
 template <class T, class D, class = typename std::enable_if<isdual<T>::value>::type>

@@ -47,12 +47,14 @@ __attribute__((always_inline)) inline void crossingwithin(P a, P b, P c, const T
     T tc = constantlike(u0[0], t);
     T g = -hermite(u0[1], f0[1], u1[1], f1[1], tc) - hermite(u0[2], f0[2], u1[2], f1[2], tc);
     T tt = tc - g * (1 / gt);
-    if constexpr (secondorder<T>::value) {
-        // One step carries the crossing time's first derivatives exactly but not its second,
-        // which take in how the first move the cubics; a second step over the derivatives
-        // alone (its value, g's, is 0 to round-off) does, and leaves the value as it was.
+    // One step carries the crossing time's first derivatives exactly but not its second,
+    // which take in how the first move the cubics: its slope is the value's alone, so each
+    // step takes the error one order further. A step more for each order of derivatives,
+    // over the derivatives alone (their value, g's, is 0 to round-off), leaves the value
+    // as it was.
+    for (int order = 1; order < depthof<T>::value; order++) {
         T g2 = -hermite(u0[1], f0[1], u1[1], f1[1], tt) - hermite(u0[2], f0[2], u1[2], f1[2], tt);
-        g2.v.v = 0;
+        clearprimal(&g2);
         tt = tt - g2 * (1 / gt);
     }
     *xo = hermite(u0[0], f0[0], u1[0], f1[0], tt);
