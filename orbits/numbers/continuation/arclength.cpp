@@ -16,6 +16,7 @@ namespace {
 const double firststep = 0.02; // arclength of the first step, in (x, z, parameters)
 const double smallest = 1e-7;  // below this a branch is lost
 const double maxturn = 0.2;    // radians between the tangents of two points
+const double growth = 2;       // of the step after an easy one
 const int newtonmost = 8;      // iterations of one correction
 
 int rowsof(const equations *s) { return s->mu ? 3 : 2; }
@@ -293,7 +294,7 @@ stop walk(const walker *w, const double *start, const evaluated *v0, std::vector
         if (ends)
             return why;
         if (its <= 3 && turn < maxturn / 4)
-            step = std::fmin(1.5 * step, largest);
+            step = std::fmin(growth * step, largest);
         else if (its >= 5)
             step *= 0.7;
     }
