@@ -287,7 +287,9 @@ TEST(Branch, StopsAtTheFirstAskedFor)
     follow(a0, b0, 2.5, &cy, 'c', 20, -1, &br);
     EXPECT_EQ(br.why, stop::found);
     ASSERT_EQ(br.bifurcations.size(), 1u);
-    EXPECT_LT(br.points.back().c, 3);
+    ASSERT_GE(br.points.size(), 2u); // at the first point past it
+    EXPECT_GT(br.points.back().c, br.bifurcations[0].c);
+    EXPECT_LT(br.points[br.points.size() - 2].c, br.bifurcations[0].c);
 }
 
 // The first doubling's curve in the plane of c and a: every point where doubling finds
