@@ -17,6 +17,11 @@ namespace {
 
 constexpr int margin = 2; // columns beyond a stretch's end that its branch is followed to
 
+// The longest step of a curve drawn over the plane, a quarter of a walk's usual: the plane
+// spreads a or b over its height some fifty times as far as c over its width, and a curve
+// drawn from its points as chords keeps to within a pixel of itself.
+const stepping drawn{nullptr, 0, largeststep / 4};
+
 // A stretch of one period, columns k0...k1, and what was found at each end of it: the
 // bifurcation, and its curve's two halves, towards the bottom and towards the top.
 struct stretch {
@@ -80,7 +85,8 @@ void halves(int t, void *arg)
         const bifurcation *bf = &s->bf[e];
         double v = g->axis == 'a' ? bf->a : bf->b;
         stop why[2];
-        curve(bf, g->axis, h == 0 ? g->bottom : v, h == 0 ? v : g->top, &s->half[e][h], why);
+        curve(bf, g->axis, h == 0 ? g->bottom : v, h == 0 ? v : g->top, &s->half[e][h], why,
+              &drawn);
     }
 }
 
