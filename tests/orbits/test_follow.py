@@ -225,9 +225,9 @@ class Branch(unittest.TestCase):
             ["--cycle", "1", "--at", "2.5", "--follow", "0.01", "--along", "a"]
         )
         self.assertEqual(bifs, [])
-        self.assertRegex(why, r"^%s: the branch met the fixed point at a = 0\.0\d{7}$" % ME)
-        end = float(why.rsplit(" ", 1)[1])
-        self.assertEqual(end, float(rows[-1]["a"]))
+        self.assertRegex(why, r"^%s: the branch met the fixed point at a = 0\.0\d{6,7}[1-9]$" % ME)
+        end = float(why.rsplit(" ", 1)[1])  # to 8 digits, the row's a to 8 decimals
+        self.assertAlmostEqual(end, float(rows[-1]["a"]), delta=5e-9)
 
         def fromrest(r):
             a, b, c = float(r["a"]), float(r["b"]), float(r["c"])

@@ -1,9 +1,10 @@
 // Pseudo-arclength continuation. The solutions of n - 1 equations in n unknowns form a
-// curve; from a point on it, a step of length s along its tangent t predicts the next,
-// and Newton's method on the equations and t . (u - predicted) = 0 corrects it back onto
-// the curve, across the plane normal to t, so that the curve may turn in any unknown
-// (a fold) and still be followed. The step grows while Newton's method needs few
-// iterations and the tangent turns little, and shrinks when not. Start with walk.
+// curve; from a point on it, a step of length s along its tangent t, bent as the curve
+// bent from the point before, predicts the next, and Newton's method on the equations and
+// t . (u - predicted) = 0 corrects it back onto the curve, across the plane normal to t,
+// so that the curve may turn in any unknown (a fold) and still be followed. The step grows
+// while Newton's method needs few iterations and the tangent turns little, and shrinks
+// when not. Start with walk.
 
 #include "orbits/numbers/continuation/arclength.h"
 
@@ -229,15 +230,28 @@ stop walk(const walker *w, const double *start, const evaluated *v0, std::vector
     nodes->push_back(solutionof(s, start, t, v0));
     double largest = w->stepmax > 0 ? w->stepmax : largeststep;
     double step = std::fmin(firststep, largest);
+    solution earlier{}; // the walk's solution before now
     for (int k = 0; k < maxsteps; k++) {
         const solution now = nodes->back();
         solution next{};
         int its = 0;
         double turn = 0;
+        // the prediction bends as the curve does: along the parabola with now's tangent
+        // through the walk's solution before (not a mark's), when that lies a fair way back
+        double bend[4] = {}, back = 0;
+        if (k > 0) {
+            const solution &b = earlier;
+            for (int i = 0; i < n; i++)
+                back += (now.u[i] - b.u[i]) * (now.u[i] - b.u[i]);
+            back = std::sqrt(back);
+            if (back > step / 4)
+                for (int i = 0; i < n; i++)
+                    bend[i] = (b.u[i] - now.u[i] + back * now.t[i]) / (back * back);
+        }
         for (;;) {
             double guess[4], u[4];
             for (int i = 0; i < n; i++)
-                guess[i] = u[i] = now.u[i] + step * now.t[i];
+                guess[i] = u[i] = now.u[i] + step * now.t[i] + step * step * bend[i];
             evaluated v;
             double tn[4], moved = 0;
             its = correct(s, u, -1, now.t, guess, &v);
@@ -289,6 +303,7 @@ stop walk(const walker *w, const double *start, const evaluated *v0, std::vector
             from = mk, lo = w->marks[m];
         }
         nodes->push_back(last);
+        earlier = now;
         if (!w->took(w->arg, &from, &last))
             return stop::found;
         if (ends)
