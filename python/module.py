@@ -259,7 +259,7 @@ Curve = _witharrays(
             "a": "Each point's a: float64.",
             "b": "Each point's b: float64.",
             "time": "The period of the cycle at each point, model time: float64.",
-            "points": "Its cusps and turns, a list of Bifurcation.",
+            "points": "Its cusps, turns and degenerate doublings, a list of Bifurcation.",
             "stops": "Why each end stopped, (towards bottom, towards top), as Branch's stops.",
         },
     )

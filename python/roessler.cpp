@@ -864,8 +864,8 @@ PYBIND11_MODULE(roessler, m)
           arg("bottom") = planebottom, arg("top") = planetop, arg("a") = a, arg("b") = b,
           "The curve of the doubling or fold (kind) of the p-cycle's branch nearest c through "
           "the plane of c and plane ('a' or 'b'), as roessler-orbits --curve: a Curve of arrays "
-          "c, a, b, time, its cusps and turns (Bifurcation), and why each end stopped, towards "
-          "bottom and towards top.");
+          "c, a, b, time, its cusps, turns and degenerate doublings (Bifurcation), and why each "
+          "end stopped, towards bottom and towards top.");
     m.def("chaos", &chaosof, arg("c"), arg("to") = py::none(), arg("a") = a, arg("b") = b,
           arg("threads") = py::none(),
           "The proof of roessler-orbits --chaos for c, or every c from c to to: a list of "

@@ -97,10 +97,13 @@ describe('the cycles of the orbit diagram and their branches', () => {
     const stable = '0,230,0',
       unstable = '0,150,255',
       xtop = 5 * Math.ceil((2.1 * 20) / 5);
-    // each cycle of the command's branches at its c's column and its x's row, in its colour
+    // each cycle of the command's branches at its c's column and its x's row, in its colour,
+    // but where a cycle of the other colour lies within two pixels of it (the two halves of
+    // a branch about its fold, or a doubling's cycles about it), drawn over it or under
     const misses = [];
     let n = 0;
-    const runs = [];
+    const runs = [],
+      cycles = [];
     for (const [p, c0] of [
       [1, '2.5'],
       [2, '3.5'],
@@ -119,11 +122,17 @@ describe('the cycles of the orbit diagram and their branches', () => {
         const k = Math.floor(((c - 2) / 18) * 800),
           y = 179 - Math.floor((x / xtop) * 180);
         if (k < 0 || k > 799 || y < 0 || y > 179) continue;
-        n++;
-        const got = colour(on, k, y),
-          want = f[9] === 'yes' ? stable : unstable;
-        if (got !== want) misses.push(`${f[3]}-cycle at c = ${c}: ${got}, not ${want}`);
+        cycles.push({ k, y, want: f[9] === 'yes' ? stable : unstable, p: f[3], c });
       }
+    for (const cy of cycles) {
+      const crowded = cycles.some(
+        o => o.want !== cy.want && Math.abs(o.k - cy.k) <= 2 && Math.abs(o.y - cy.y) <= 2,
+      );
+      if (crowded) continue;
+      n++;
+      const got = colour(on, cy.k, cy.y);
+      if (got !== cy.want) misses.push(`${cy.p}-cycle at c = ${cy.c}: ${got}, not ${cy.want}`);
+    }
     assert.ok(n > 200, `${n} cycles`);
     assert.deepEqual([...periods].sort(), ['1', '2', '4', '8']);
     assert.ok(
