@@ -564,7 +564,8 @@ class Turn(unittest.TestCase):
     """The fold curve of the 3-cycle turns back in c near (4.6638, 0.2383): reported, solved
     where the curve's tangent has no c, against the folds that --follow finds at fixed a
     about there, whose c is least at the turn. No cusp: the curve's tangent in the plane
-    does not vanish there (c goes as the square of a's distance, not its 3/2 power)."""
+    does not vanish there (c goes as the square of a's distance, not its 3/2 power). The
+    4-cycle's fold curve has one, against the folds likewise."""
 
     def test_the_three_cycles_fold_curve(self):
         p = run(
@@ -607,6 +608,42 @@ class Turn(unittest.TestCase):
         cs = [float(r["c"]) for r in table(p.stdout, "c,a,b,time")]
         i = cs.index(min(cs))
         self.assertTrue(0 < i < len(cs) - 1 and abs(cs[i] - c) < 1e-2)
+
+    def test_a_cusp_of_a_fold_curve(self):
+        # the fold of the 4-cycle at 11.3167795 (the 3-cycle's after its grazing), followed
+        # up in a, comes to a cusp and goes back: beyond it in a a branch in c passes two
+        # folds, whose half gap goes as the 3/2 power of a's distance from it; five of them,
+        # a quadratic through that gap to the 2/3 power and one through their middle, meet it
+        p = run(
+            ["--curve", "fold", "--cycle", "4", "--at", "16", "--plane", "a"]
+            + ["--bottom", "0.01", "--top", "0.5", "--digits", "17"]
+        )
+        self.assertEqual(p.returncode, 0, said(p))
+        (cusp,) = table("\n".join(p.stderr.splitlines()[:-2]), BIFURCATIONS)
+        self.assertEqual((cusp["kind"], cusp["period"]), ("cusp", "4"))
+        c, a = float(cusp["c"]), float(cusp["a"])
+        self.assertAlmostEqual(c, 6.8787673, delta=1e-7)
+        self.assertAlmostEqual(a, 0.2129937, delta=1e-7)
+        at, lo, hi = [], [], []
+        for d in (4e-6, 8e-6, 1.6e-5, 3.2e-5, 6.4e-5):
+            _, bifs, _ = branchof(
+                ["--a", repr(a + d), "--cycle", "4", "--at", "6.95", "--follow", "6.8"]
+                + ["--step-max", "0.002", "--digits", "17"]
+            )
+            folds = sorted(float(b["c"]) for b in bifs if b["kind"] == "fold")
+            self.assertEqual(len(folds), 2, bifs)
+            at.append(a + d), lo.append(folds[0]), hi.append(folds[1])
+        half, middle = (np.array(hi) - np.array(lo)) / 2, (np.array(hi) + np.array(lo)) / 2
+        roots = np.roots(np.polyfit(at, half ** (2 / 3), 2))
+        ac = min((r.real for r in roots if abs(r.imag) < 1e-12), key=lambda r: abs(r - a))
+        self.assertAlmostEqual(a, ac, delta=1e-8)
+        self.assertAlmostEqual(c, np.polyval(np.polyfit(at, middle, 2), ac), delta=3e-8)
+        # the curve's rows go in to it and out again, c and a both turning back there
+        rows = table(p.stdout, "c,a,b,time")
+        i = min(range(len(rows)), key=lambda k: abs(float(rows[k]["c"]) - c))
+        for k in ("c", "a"):
+            before, there, after = (float(rows[j][k]) for j in (i - 1, i, i + 1))
+            self.assertGreater(min(before, after), there - 1e-4, k)
 
     def test_none_on_a_doubling_curve_that_does_not_turn(self):
         p = run(["--curve", "doubling", "--cycle", "1", "--at", "2.5", "--plane", "a"])
