@@ -87,13 +87,12 @@ void finishplane(planepicture *pp, const planegrid *g, const std::vector<int> &m
     std::vector<rowcurve> curves;
     if (most)
         rowcurves(g, g->rows / 2, middle.data(), most, threads, &curves);
-    std::vector<std::vector<double>> cs(curves.size()), vs(curves.size());
+    std::vector<drawnline> drawn;
+    for (const rowcurve &pc : curves)
+        drawnlines(&pc, g->axis, &drawn);
     std::vector<planeline> lines;
-    for (size_t i = 0; i < curves.size(); i++) {
-        curvein(&curves[i], g->axis, &cs[i], &vs[i]);
-        lines.push_back(planeline{curves[i].p, curvekindof(curves[i].mu), cs[i].data(),
-                                  vs[i].data(), int(cs[i].size())});
-    }
+    for (const drawnline &l : drawn)
+        lines.push_back(planeline{l.p, curvekindof(l.mu), l.c.data(), l.v.data(), int(l.c.size())});
     planefinish(pp, lines.data(), int(lines.size()));
 }
 

@@ -250,8 +250,8 @@ const optionrow optiontable[] = {
     count("curves", "N", planeform, &options::curves, maxcycle, "a period",
           "over the plane's picture, and in its legend, the curves of the doublings and folds "
           "of the cycles of period %g to N, N up to %g, that its middle row meets, each "
-          "followed through the plane from where its period's stretch of the row ends; the "
-          "CSV is the same"),
+          "followed through the plane from where its period's stretch of the row ends, with "
+          "their cusps, turns and degenerate doublings as discs; the CSV is the same"),
     count("threads", "N", everyform, &options::threads, maxthreads, "a count",
           "on N threads, %g to %g (default: the processors it may run on, or a rank's share of "
           "them)"),

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "orbits/numbers/continuation/branch.h"
 #include "orbits/numbers/orbit/words.h"
 #include "orbits/pictures/paint.h"
 
@@ -40,6 +41,8 @@ void swatch(picture *pic, int x, int y, int period, double lyap, const char *wor
     text(pic, words, x + 15 * pic->ink, y, grey);
 }
 
+const unsigned char edge[3] = {235, 235, 235}; // about every curve and point
+
 // How each kind of curve is drawn: its colour and its dash (null: whole), dark inside an
 // edge of light, so that it shows over every colour of the plane's and apart from them.
 const struct {
@@ -47,18 +50,39 @@ const struct {
     const char *dash;
     const char *word;
 } styles[] = {
-    {{0, 0, 0}, nullptr, "doubling"},
-    {{0, 0, 150}, "111000", "fold"},
-    {{130, 0, 130}, "10", "cusp"},
-    {{0, 100, 0}, "11111010", "grazing"},
+    {{0, 0, 0}, nullptr, "doubling"},     {{0, 0, 150}, "111000", "fold"},
+    {{130, 0, 130}, "10", "cusp"},        {{0, 100, 0}, "11111010", "grazing"},
+    {{130, 0, 130}, nullptr, "cusp"},     {{190, 90, 0}, nullptr, "turn"},
+    {{150, 0, 0}, nullptr, "degenerate"},
 };
-const unsigned char edge[3] = {235, 235, 235};
+
+bool ispoint(curvekind kind) { return kind >= cusppoint; }
+
+// Draws the point (x, y) within box in the colour of kind: a disc of radius 3 ink pixels
+// inside a ring of the light edge.
+void drawpoint(picture *pic, int x, int y, curvekind kind, const int box[4])
+{
+    const int k = pic->ink, r = 3 * k, out = r + k;
+    for (int dy = -out; dy <= out; dy++)
+        for (int dx = -out; dx <= out; dx++) {
+            int d = dx * dx + dy * dy, px = x + dx, py = y + dy;
+            if (d > out * out || px < box[0] || px > box[2] || py < box[1] || py > box[3])
+                continue;
+            const unsigned char *rgb = d <= r * r ? styles[kind].rgb : edge;
+            fill(pic, px, py, 1, 1, rgb);
+        }
+}
 
 // Draws the polyline through the n pixels (x[i], y[i]) within box, in the style of kind:
 // its edges first, each side, then its colour and dash over them, the dash going on from
 // one segment to the next.
 void drawline(picture *pic, const int *x, const int *y, int n, curvekind kind, const int box[4])
 {
+    if (ispoint(kind)) {
+        if (n > 0)
+            drawpoint(pic, x[0], y[0], kind, box);
+        return;
+    }
     const int k = pic->ink;
     const int off[4][2] = {{0, -k}, {0, k}, {-k, 0}, {k, 0}};
     for (int i = 0; i + 1 < n || (n == 1 && i == 0); i++) {
@@ -79,7 +103,14 @@ int within(double v, int room) { return int(std::fmax(-4 * room, std::fmin(4 * r
 
 } // namespace
 
-curvekind curvekindof(int mu) { return mu < 0 ? doublingcurve : foldcurve; }
+curvekind curvekindof(int mu)
+{
+    return mu == cuspkind         ? cusppoint
+           : mu == turnkind       ? turnpoint
+           : mu == degeneratekind ? degeneratepoint
+           : mu < 0               ? doublingcurve
+                                  : foldcurve;
+}
 
 const char *curveword(curvekind kind) { return styles[kind].word; }
 
@@ -199,7 +230,11 @@ void planefinish(planepicture *pp, const planeline *lines, int n)
     char buf[48];
     for (int i = 0; i < n && y + 8 * k <= a.bottom; i++, y += row) {
         const int sx[2] = {x, x + 9 * k}, sy[2] = {y + 4 * k, y + 4 * k};
-        drawline(pic, sx, sy, 2, lines[i].kind, whole);
+        const int mx[1] = {x + 4 * k}; // a point's disc in the middle of the sample
+        if (ispoint(lines[i].kind))
+            drawline(pic, mx, sy, 1, lines[i].kind, whole);
+        else
+            drawline(pic, sx, sy, 2, lines[i].kind, whole);
         snprintf(buf, sizeof buf, "%d %s", lines[i].p, curveword(lines[i].kind));
         text(pic, buf, x + 15 * k, y, grey);
     }

@@ -29,17 +29,29 @@ struct planepicture {
     plotarea area;
 };
 
-// The kinds of curve over the plane, each drawn in a colour and a dash of its own.
-enum curvekind { doublingcurve, foldcurve, cuspcurve, grazingcurve };
+// The kinds of curve over the plane, each drawn in a colour and a dash of its own, and the
+// kinds of point on them, each a disc in a colour of its own.
+enum curvekind {
+    doublingcurve,
+    foldcurve,
+    cuspcurve,
+    grazingcurve,
+    cusppoint,
+    turnpoint,
+    degeneratepoint
+};
 
-// Returns the kind of curve of a bifurcation's mu: -1 a doubling, 1 a fold.
+// Returns the kind of curve of a bifurcation's mu: -1 a doubling, 1 a fold; or of point:
+// cuspkind, turnkind or degeneratekind (orbits/numbers/continuation/branch.h).
 curvekind curvekindof(int mu);
 
-// Returns the word of a kind of curve: "doubling", "fold", "cusp", "grazing".
+// Returns the word of a kind of curve: "doubling", "fold", "cusp", "grazing"; or of
+// point: "cusp", "turn", "degenerate" (a degenerate doubling).
 const char *curveword(curvekind kind);
 
 // A curve to draw over the plane: of kind kind, of the p-cycle, through the n points
-// (c[i], v[i]) of the plane in order, v its a or b.
+// (c[i], v[i]) of the plane in order, v its a or b; or of a kind of point, at the one
+// point (c[0], v[0]).
 struct planeline {
     int p;
     curvekind kind;
@@ -58,9 +70,10 @@ void planegridof(planepicture *pp, const planegrid *g);
 void planepaint(planepicture *pp, const planepoint *p);
 
 // Completes the picture of pp over its points: the n curves lines[] in order, each within
-// the plot, edged in a light colour on either side; then the title, the legend, the axes
-// and the viewer's line; then below the legend an entry for each curve, as many as there
-// is room for: a sample of its line, its period and its kind.
+// the plot, edged in a light colour on either side, and the points among them as discs
+// edged likewise; then the title, the legend, the axes and the viewer's line; then below
+// the legend an entry for each, as many as there is room for: a sample of its line or its
+// disc, its period and its kind.
 void planefinish(planepicture *pp, const planeline *lines, int n);
 
 // Returns the point of n across the plot that pixel column ix of the frame's picture

@@ -798,7 +798,7 @@ class Picture(unittest.TestCase):
 class PlaneCurves(unittest.TestCase):
     """--curves over the plane's picture: the curves of the cycles its middle row meets,
     each kind in its colour (a doubling's black, which no point of the plane is) edged in
-    a light grey; the CSV the same."""
+    a light grey, and their special points as discs; the CSV the same."""
 
     PLANE = [
         "--plane",
@@ -871,6 +871,26 @@ class PlaneCurves(unittest.TestCase):
                 set(after[y - 4][self.LEGEND + 15 : self.LEGEND + 80])
                 | set(after[y][self.LEGEND + 15 : self.LEGEND + 80]),
             )
+
+    def test_a_curves_turn_marked(self):
+        # the 2-cycle's doubling curve turns back in c within this plane: a disc in the
+        # turn's colour at its pixel, ringed in the light edge, and an entry in the legend
+        p = run(["--curve", "doubling", "--cycle", "2", "--at", "3.5", "--plane", "a"])
+        self.assertEqual(p.returncode, 0, said(p))
+        (turn,) = table("\n".join(p.stderr.splitlines()[:-2]), BIFURCATIONS)
+        self.assertEqual(turn["kind"], "turn")
+        with tempfile.TemporaryDirectory() as d:
+            q = run(self.PLANE + ["--png", "q.png", "--curves", "2"], cwd=d)
+            self.assertEqual(q.returncode, 0, said(q))
+            after = readpng(os.path.join(d, "q.png"))[2]
+        left, top, right, bottom = self.PLOT
+        x = left + math.floor((float(turn["c"]) - 2) / 3 * (right - left + 1))
+        y = bottom - math.floor((float(turn["a"]) - 0.1) / 0.2 * (bottom - top + 1))
+        orange = (190, 90, 0)
+        self.assertEqual([after[y][x + d] for d in (0, 3, -3)], [orange] * 3)
+        self.assertEqual([after[y + d][x] for d in (4, -4)], [self.EDGE] * 2)
+        legend = {after[j][self.LEGEND + 4] for j in range(290, bottom)}
+        self.assertIn(orange, legend)
 
     def test_refused(self):
         for args, words in (

@@ -10,7 +10,8 @@
 //                                        its middle row, of periods 1...most, as
 //                                        roessler-orbits --plane --curves finds them
 // Hooks, Module.<name>, called by this file:
-//   curve(p, mu, c, v)                   one of those curves, its points' c and a (or b)
+//   curve(p, mu, c, v)                   one of those curves, its points' c and a (or b),
+//                                        or one point of kind mu on one
 
 #include <emscripten.h>
 
@@ -43,9 +44,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void curves(int axis, double other, double from,
     planegrid g = gridof(axis, other, from, to, columns, bottom, top, rows);
     std::vector<rowcurve> found;
     rowcurves(&g, rows / 2, middle, most, 1, &found);
-    for (const rowcurve &pc : found) {
-        std::vector<double> c, v;
-        curvein(&pc, g.axis, &c, &v);
-        webcurve(pc.p, pc.mu, c.data(), v.data(), int(c.size()));
-    }
+    std::vector<drawnline> drawn;
+    for (const rowcurve &pc : found)
+        drawnlines(&pc, g.axis, &drawn);
+    for (const drawnline &l : drawn)
+        webcurve(l.p, l.mu, l.c.data(), l.v.data(), int(l.c.size()));
 }

@@ -29,6 +29,7 @@ struct stretch {
     bool found[2];
     bifurcation bf[2];
     std::vector<curvepoint> half[2][2];
+    std::vector<bifurcation> special[2][2]; // the special points each half passes
 };
 
 struct work {
@@ -85,8 +86,8 @@ void halves(int t, void *arg)
         const bifurcation *bf = &s->bf[e];
         double v = g->axis == 'a' ? bf->a : bf->b;
         stop why[2];
-        curve(bf, g->axis, h == 0 ? g->bottom : v, h == 0 ? v : g->top, &s->half[e][h], why,
-              &drawn);
+        curve(bf, g->axis, h == 0 ? g->bottom : v, h == 0 ? v : g->top, &s->half[e][h], why, &drawn,
+              &s->special[e][h]);
     }
 }
 
@@ -119,7 +120,7 @@ void rowcurves(const planegrid *g, int j, const int *periods, int most, int thre
         while (e + 1 < g->columns && periods[e + 1] == periods[k])
             e++;
         if (periods[k] >= 1 && periods[k] <= most)
-            stretches.push_back(stretch{k, e, periods[k], {false, false}, {}, {}});
+            stretches.push_back(stretch{k, e, periods[k], {false, false}, {}, {}, {}});
         k = e + 1;
     }
     work w{g, j, threads, &stretches, {}};
@@ -146,9 +147,10 @@ void rowcurves(const planegrid *g, int j, const int *periods, int most, int thre
         for (int e = 0; e < 2; e++) {
             if (!s.found[e])
                 continue;
-            rowcurve pc{s.p, s.bf[e].mu, s.half[e][0]}; // to the bifurcation, then on
+            rowcurve pc{s.p, s.bf[e].mu, s.half[e][0], s.special[e][0]}; // to it, then on
             const std::vector<curvepoint> &up = s.half[e][1];
             pc.points.insert(pc.points.end(), up.begin() + (up.empty() ? 0 : 1), up.end());
+            pc.special.insert(pc.special.end(), s.special[e][1].begin(), s.special[e][1].end());
             bool seen = false;
             for (const rowcurve &q : *out)
                 seen = seen || same(&q, &pc);
@@ -157,9 +159,12 @@ void rowcurves(const planegrid *g, int j, const int *periods, int most, int thre
         }
 }
 
-void curvein(const rowcurve *pc, char axis, std::vector<double> *c, std::vector<double> *v)
+void drawnlines(const rowcurve *pc, char axis, std::vector<drawnline> *out)
 {
-    c->clear(), v->clear();
+    drawnline l{pc->p, pc->mu, {}, {}};
     for (const curvepoint &q : pc->points)
-        c->push_back(q.c), v->push_back(axis == 'a' ? q.a : q.b);
+        l.c.push_back(q.c), l.v.push_back(axis == 'a' ? q.a : q.b);
+    out->push_back(l);
+    for (const bifurcation &bf : pc->special)
+        out->push_back(drawnline{pc->p, bf.mu, {bf.c}, {axis == 'a' ? bf.a : bf.b}});
 }

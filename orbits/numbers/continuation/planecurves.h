@@ -12,7 +12,8 @@
 // One curve through the plane: of the doubling (mu = -1) or the fold (mu = 1) of a p-cycle.
 struct rowcurve {
     int p, mu;
-    std::vector<curvepoint> points; // in order along it, from the plane's bottom to its top
+    std::vector<curvepoint> points;   // in order along it, from the plane's bottom to its top
+    std::vector<bifurcation> special; // its cusps, turns and degenerate doublings (branch.h)
 };
 
 // Finds the curves of the stretches of row j of g whose periods (one for each column) are
@@ -21,6 +22,14 @@ struct rowcurve {
 void rowcurves(const planegrid *g, int j, const int *periods, int most, int threads,
                std::vector<rowcurve> *out);
 
-// Stores the points of pc in the plane of c and axis ('a' or 'b') as it is drawn: their c
-// in *c and their a or b in *v.
-void curvein(const rowcurve *pc, char axis, std::vector<double> *c, std::vector<double> *v);
+// A line the plane draws: through the points (c[i], v[i]), v the plane's a or b, of the
+// p-cycle's bifurcation of kind mu: a doubling or a fold curve, or one point of kind
+// cuspkind, turnkind or degeneratekind on it.
+struct drawnline {
+    int p, mu;
+    std::vector<double> c, v;
+};
+
+// Appends to *out the lines of pc in the plane of c and axis ('a' or 'b') as it is drawn:
+// the curve itself, then a line of one point for each of its special points.
+void drawnlines(const rowcurve *pc, char axis, std::vector<drawnline> *out);
