@@ -317,6 +317,7 @@ struct curving {
 using quantity = bool (*)(const curving *f, const double u[4], const evaluated *v,
                           const double t[4], const double dir[2], double *value);
 
+// The part along dir of the tangent t.
 bool tangentpart(const curving *, const double *, const evaluated *, const double t[4],
                  const double dir[2], double *value)
 {
@@ -324,6 +325,7 @@ bool tangentpart(const curving *, const double *, const evaluated *, const doubl
     return true;
 }
 
+// The doubling's coefficient at u (orbits/numbers/continuation/normalform.h).
 bool coefficientof(const curving *f, const double u[4], const evaluated *v, const double *,
                    const double *, double *value)
 {

@@ -19,6 +19,17 @@ void nullof(const double m[2][2], double v[2])
     v[0] = -row[1] / n, v[1] = row[0] / n;
 }
 
+// Stores in out B(v, u) = (dJ along u) v, from the Jacobian's derivatives dj[0] in x and
+// dj[1] in z.
+void bilinear(const double dj[2][2][2], const double v[2], const double u[2], double out[2])
+{
+    for (int i = 0; i < 2; i++) {
+        out[i] = 0;
+        for (int k = 0; k < 2; k++)
+            out[i] += (u[0] * dj[0][i][k] + u[1] * dj[1][i][k]) * v[k];
+    }
+}
+
 } // namespace
 
 bool doublingcoefficient(const double q[3], int p, double x, double z, const double j[2][2],
@@ -31,28 +42,20 @@ bool doublingcoefficient(const double q[3], int p, double x, double z, const dou
     double r = std::sqrt(disc),
            mu = std::fabs(tr / 2 - r + 1) < std::fabs(tr / 2 + r + 1) ? tr / 2 - r : tr / 2 + r;
     double a[2][2] = {{j[0][0] - mu, j[0][1]}, {j[1][0], j[1][1] - mu}};
-    double at[2][2] = {{a[0][0], a[1][0]}, {a[0][1], a[1][1]}};
+    double transposed[2][2] = {{a[0][0], a[1][0]}, {a[0][1], a[1][1]}};
     double v[2], w[2];
     nullof(a, v);
-    nullof(at, w);
+    nullof(transposed, w);
     double wv = w[0] * v[0] + w[1] * v[1];
     w[0] /= wv, w[1] /= wv;
-    // B(v, u) = (dJ along u) v, from the Jacobian's derivatives in x and z
-    auto bilinear = [&](const double u[2], double out[2]) {
-        for (int i = 0; i < 2; i++) {
-            out[i] = 0;
-            for (int k = 0; k < 2; k++)
-                out[i] += (u[0] * dj[0][i][k] + u[1] * dj[1][i][k]) * v[k];
-        }
-    };
     double bvv[2], h[2], bvh[2];
-    bilinear(v, bvv);
+    bilinear(dj, v, v, bvv);
     // h = (I - A)^-1 B(v, v)
     double m00 = 1 - j[0][0], m01 = -j[0][1], m10 = -j[1][0], m11 = 1 - j[1][1];
     double d = m00 * m11 - m01 * m10;
     h[0] = (m11 * bvv[0] - m01 * bvv[1]) / d;
     h[1] = (m00 * bvv[1] - m10 * bvv[0]) / d;
-    bilinear(h, bvh);
+    bilinear(dj, v, h, bvh);
     mapped m{};
     jet g;
     if (!returnjet(q, p, x, z, v, &m, &g, skip))
