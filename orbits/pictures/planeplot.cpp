@@ -51,7 +51,6 @@ const struct {
     const char *word;
 } styles[] = {
     {{0, 0, 0}, nullptr, "doubling"},     {{0, 0, 150}, "111000", "fold"},
-    {{130, 0, 130}, "10", "cusp"},        {{0, 100, 0}, "11111010", "grazing"},
     {{130, 0, 130}, nullptr, "cusp"},     {{190, 90, 0}, nullptr, "turn"},
     {{150, 0, 0}, nullptr, "degenerate"},
 };

@@ -31,22 +31,14 @@ struct planepicture {
 
 // The kinds of curve over the plane, each drawn in a colour and a dash of its own, and the
 // kinds of point on them, each a disc in a colour of its own.
-enum curvekind {
-    doublingcurve,
-    foldcurve,
-    cuspcurve,
-    grazingcurve,
-    cusppoint,
-    turnpoint,
-    degeneratepoint
-};
+enum curvekind { doublingcurve, foldcurve, cusppoint, turnpoint, degeneratepoint };
 
 // Returns the kind of curve of a bifurcation's mu: -1 a doubling, 1 a fold; or of point:
 // cuspkind, turnkind or degeneratekind (orbits/numbers/continuation/branch.h).
 curvekind curvekindof(int mu);
 
-// Returns the word of a kind of curve: "doubling", "fold", "cusp", "grazing"; or of
-// point: "cusp", "turn", "degenerate" (a degenerate doubling).
+// Returns the word of a kind of curve: "doubling", "fold"; or of point: "cusp", "turn",
+// "degenerate" (a degenerate doubling).
 const char *curveword(curvekind kind);
 
 // A curve to draw over the plane: of kind kind, of the p-cycle, through the n points

@@ -29,7 +29,6 @@ bool evaluate(const equations *s, const double *u, evaluated *v)
     for (int l = 0; l < s->n - 2; l++)
         q[s->k[l]] = u[2 + l];
     mapped m{};
-    *v = evaluated{};
     if (!s->mu) {
         if (!returnin(q, s->p, u[0], u[1], s->k, &m, s->skip))
             return false;
@@ -39,6 +38,10 @@ bool evaluate(const equations *s, const double *u, evaluated *v)
             for (int l = 0; l < s->n - 2; l++)
                 v->df[i][2 + l] = m.dq[i][s->k[l]];
         }
+        for (int d = 0; d < 2; d++)
+            for (int i = 0; i < 2; i++)
+                for (int k = 0; k < 2; k++)
+                    v->dj[d][i][k] = 0; // no second derivatives
     } else {
         // one run of the second derivatives along every unknown's direction
         double mu = s->mu, w[4][5] = {};

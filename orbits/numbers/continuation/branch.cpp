@@ -325,26 +325,21 @@ bool tangentpart(const curving *, const double *, const evaluated *, const doubl
     return true;
 }
 
-// The doubling's coefficient at u (orbits/numbers/continuation/normalform.h).
-bool coefficientof(const curving *f, const double u[4], const evaluated *v, const double *,
-                   const double *, double *value)
+// The doubling's coefficient at the curve's point u, where its return has the Jacobian j
+// and that Jacobian the derivatives dj (orbits/numbers/continuation/normalform.h).
+bool coefficientin(const curving *f, const double u[4], const double j[2][2],
+                   const double dj[2][2][2], double *value)
 {
     double q[3] = {f->s->q[0], f->s->q[1], f->s->q[2]};
     q[2] = u[2], q[f->s->k[1]] = u[3];
-    return doublingcoefficient(q, f->s->p, u[0], u[1], v->j, v->dj, f->s->skip, value);
+    return doublingcoefficient(q, f->s->p, u[0], u[1], j, dj, f->s->skip, value);
 }
 
-// The coefficient at a solution of the walk.
-bool coefficientat(const curving *f, const solution *nd, double *value)
+// The same as a quantity, from the equations there.
+bool coefficientof(const curving *f, const double u[4], const evaluated *v, const double *,
+                   const double *, double *value)
 {
-    evaluated v{};
-    for (int i = 0; i < 2; i++)
-        for (int k = 0; k < 2; k++) {
-            v.j[i][k] = nd->j[i][k];
-            for (int d = 0; d < 2; d++)
-                v.dj[d][i][k] = nd->dj[d][i][k];
-        }
-    return coefficientof(f, nd->u, &v, nd->t, nullptr, value);
+    return coefficientin(f, u, v->j, v->dj, value);
 }
 
 // Stores in *value the quantity at the curve's point on the plane normal to the chord from
@@ -415,8 +410,8 @@ bool tookcurve(void *arg, const solution *before, const solution *now)
         f->found->push_back(bf);
     if (f->s->mu < 0) {
         double cb = f->coefficient, cn;
-        f->known = f->known || coefficientat(f, before, &cb);
-        bool got = coefficientat(f, now, &cn);
+        f->known = f->known || coefficientin(f, before->u, before->j, before->dj, &cb);
+        bool got = coefficientin(f, now->u, now->j, now->dj, &cn);
         if (f->known && got && (cb > 0) != (cn > 0) &&
             codimtwo(f, coefficientof, before, now, cb, cn, inc, degeneratekind, &bf))
             f->found->push_back(bf);
