@@ -86,20 +86,20 @@ def distinct(values, tol=1e-3):
     return out
 
 
-def _tangent(t, w, c):
+def variational(t, w, c, a=A, b=B):
     """The flow and the variational equations M' = J M, J's rows (0, -1, -1), (1, a, 0) and
     (z, 0, x - c), written out: a small array's every operation costs more than its sums."""
     x, y, z, m0, m1, m2, m3, m4, m5, m6, m7, m8 = w.tolist()
     return [
         -y - z,
-        x + A * y,
-        B + z * (x - c),
+        x + a * y,
+        b + z * (x - c),
         -m3 - m6,
         -m4 - m7,
         -m5 - m8,
-        m0 + A * m3,
-        m1 + A * m4,
-        m2 + A * m5,
+        m0 + a * m3,
+        m1 + a * m4,
+        m2 + a * m5,
         z * m0 + (x - c) * m6,
         z * m1 + (x - c) * m7,
         z * m2 + (x - c) * m8,
@@ -147,8 +147,8 @@ def _returnmap(c, p, x, z, timed=False, tol=TIGHT):
     w = np.concatenate(([x, -z, z], np.eye(3).ravel()))
     time = 0.0
     for k in range(p):  # off the section first, then on to the next crossing, where it stops
-        s = solve_ivp(_tangent, (0, 0.5), w, args=(c,), **tol)
-        s = solve_ivp(_tangent, (0.5, 50), s.y[:, -1], events=_tangentpeak, args=(c,), **tol)
+        s = solve_ivp(variational, (0, 0.5), w, args=(c,), **tol)
+        s = solve_ivp(variational, (0.5, 50), s.y[:, -1], events=_tangentpeak, args=(c,), **tol)
         if not len(s.y_events[0]):
             raise ArithmeticError(
                 "return %d of %d from (x, z) = (%r, %r), c = %r: no crossing "
@@ -255,8 +255,8 @@ def cycle(c, p, guess):
 
 
 def _spectral(t, w, c):
-    """The flow, the variational equations as in _tangent, and x for its mean."""
-    return _tangent(t, w[:12], c) + [w[0]]
+    """The flow, its variational equations as variational has them, and x for its mean."""
+    return variational(t, w[:12], c) + [w[0]]
 
 
 def qr3(m):

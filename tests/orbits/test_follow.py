@@ -18,21 +18,10 @@ from scipy.optimize import brentq
 
 import reference
 import refdata
-from test_orbits import ME, command, readpng, said, wrote
+from test_orbits import ME, readpng, run, said, wrote
 
 HEADER = "c,a,b,p,time,x,z,multiplier1,multiplier2,stable"
 BIFURCATIONS = "c,a,b,kind,period"
-
-
-def run(args, cwd=None):
-    return subprocess.run(
-        [command()] + args,
-        cwd=cwd,
-        capture_output=True,
-        text=True,
-        stdin=subprocess.DEVNULL,
-        timeout=300,
-    )
 
 
 def table(text, header):
@@ -51,25 +40,6 @@ def branchof(args):
     return table(p.stdout, HEADER), table("\n".join(err[:-1]), BIFURCATIONS), err[-1]
 
 
-def _tangent(t, w, c, a, b):
-    """The flow and M' = J M for any a and b, written out in floats as reference.py's."""
-    x, y, z, m0, m1, m2, m3, m4, m5, m6, m7, m8 = w.tolist()
-    return [
-        -y - z,
-        x + a * y,
-        b + z * (x - c),
-        -m3 - m6,
-        -m4 - m7,
-        -m5 - m8,
-        m0 + a * m3,
-        m1 + a * m4,
-        m2 + a * m5,
-        z * m0 + (x - c) * m6,
-        z * m1 + (x - c) * m7,
-        z * m2 + (x - c) * m8,
-    ]
-
-
 def _peak(t, w, *_):
     return -w[1] - w[2]
 
@@ -81,7 +51,9 @@ def _returnmap(c, a, b, x, z):
     """The first return to x' = 0 from (x, -z, z) for any a and b, and the map's Jacobian
     in (x, z), the flow's direction projected out along the section."""
     w = np.concatenate(([x, -z, z], np.eye(3).ravel()))
-    s = solve_ivp(_tangent, (0, 50), w, events=_peak, args=(c, a, b), **reference.TIGHT)
+    s = solve_ivp(
+        reference.variational, (0, 50), w, events=_peak, args=(c, a, b), **reference.TIGHT
+    )
     hits = [i for i, t in enumerate(s.t_events[0]) if t > 1e-6]
     if not hits:
         raise ArithmeticError(
